@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,9 +89,9 @@ protected:
         game.render();
         return readPixels(0);
     }
-    // The blurred composition of a grey picture put straight into the
-    // off-screen target; `grey(x, y)` is in window pixels, row 0 at the top.
-    template <typename Picture> Image blurOf(Picture grey) {
+    // The composition of a grey picture put straight into the off-screen
+    // target; `grey(x, y)` is in window pixels, row 0 at the top.
+    template <typename Picture> void composePicture(Picture grey, bool blurred) {
         std::vector<unsigned char> texels(kW * kH * 3);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) std::fill_n(&texels[((kH - 1 - y) * kW + x) * 3], 3, grey(x, y));
@@ -98,7 +99,17 @@ protected:
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        game.composition->compose(true);
+        game.composition->compose(blurred);
+    }
+    // The food, and the lamp over it, where a fresh game puts it first,
+    // whatever earlier tests asked of rand.
+    const World& foodAtItsFirstPlace() {
+        game.world->foodX = 27;
+        game.world->foodY = 15;
+        return *game.world;
+    }
+    template <typename Picture> Image blurOf(Picture grey) {
+        composePicture(grey, true);
         return readPixels(0);
     }
 };
@@ -331,6 +342,255 @@ TEST_F(GameRenderTest, RestartReplacesOnlyAFinishedWorld) {
     const Image sharp = composedScene(false);
     const Image frame = renderedFrame();
     EXPECT_EQ(changedIn(frame, sharp, 0, 100, kW, 300).count, 0);
+}
+
+// ---- What the camera sees, worked out without OpenGL ----
+
+// The scene's solids as boxes in board units. The floor tiles are one slab at
+// their tops' height (their bevels aside); the ceiling squares face away from
+// the camera and are culled, so they are left out.
+struct Solid {
+    Vec3 lo, hi;
+    Family family;
+};
+std::vector<Solid> solidsOf(const World& w) {
+    std::vector<Solid> solids{{{0, 0, 0}, {World::width, 0.08f, World::height}, Family::Floor}};
+    for (int y = -1; y <= World::height; ++y)
+        for (int x = -1; x <= World::width; ++x) {
+            const bool ring = x < 0 || y < 0 || x == World::width || y == World::height;
+            if (ring || w.isWall(x, y))
+                solids.push_back({{float(x), 0, float(y)}, {x + 1.0f, 2, y + 1.0f}, Family::Wall});
+        }
+    for (int k = 0; k < w.snakeLength(); ++k) {
+        const Cell c = w.cellAt(k);
+        solids.push_back({{c.x + 0.05f, 0.25f, c.y + 0.05f},
+                          {c.x + 0.95f, 1.5f, c.y + 0.95f},
+                          k == 0 ? Family::Head : Family::Body});
+    }
+    solids.push_back({{w.foodX + 0.275f, -0.125f, w.foodY + 0.275f},
+                      {w.foodX + 0.725f, 1.75f, w.foodY + 0.725f},
+                      Family::Food});
+    return solids;
+}
+
+float along(const Vec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+// The nearest solid on the ray through a point of the window (pixels from the
+// top-left corner), and the axis of the face it enters by.
+struct Hit {
+    int solid = -1; // none: the background
+    int axis = -1;
+    Vec3 at;
+};
+Hit seenAt(const std::vector<Solid>& solids, float px, float py) {
+    const SceneCamera& c = kSceneCamera;
+    const Vec3 forward = normalize(c.centre - c.eye);
+    const Vec3 right = normalize(cross(forward, c.up));
+    const Vec3 up = cross(right, forward);
+    const float ty = std::tan(c.fieldOfView / 2), tx = ty * c.aspect;
+    const float sx = (2 * px / kW - 1) * tx, sy = (1 - 2 * py / kH) * ty;
+    const Vec3 d{forward.x + right.x * sx + up.x * sy, forward.y + right.y * sx + up.y * sy,
+                 forward.z + right.z * sx + up.z * sy};
+    Hit best;
+    float nearest = INFINITY;
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+        float enter = 0, leave = INFINITY;
+        int axis = -1;
+        for (int a = 0; a < 3; ++a) {
+            const float o = along(c.eye, a), v = along(d, a);
+            if (v == 0) { // parallel to this pair of faces: between them or a miss
+                if (o < along(solids[i].lo, a) || o > along(solids[i].hi, a)) leave = -1;
+                continue;
+            }
+            float t0 = (along(solids[i].lo, a) - o) / v, t1 = (along(solids[i].hi, a) - o) / v;
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) enter = t0, axis = a;
+            leave = std::min(leave, t1);
+        }
+        if (axis >= 0 && enter <= leave && enter < nearest) {
+            nearest = enter;
+            best = {static_cast<int>(i),
+                    axis,
+                    {c.eye.x + d.x * enter, c.eye.y + d.y * enter, c.eye.z + d.z * enter}};
+        }
+    }
+    return best;
+}
+
+// The same solid and face under a pixel and its neighbours a pixel and a half
+// away: clear of every edge, so rounding cannot decide what it shows.
+bool clearOfEdges(const std::vector<Solid>& solids, int x, int y, Hit& hit) {
+    hit = seenAt(solids, x + 0.5f, y + 0.5f);
+    for (const auto& [dx, dy] : {std::pair{-1.5f, 0.0f}, {1.5f, 0.0f}, {0.0f, -1.5f}, {0.0f, 1.5f}}) {
+        const Hit next = seenAt(solids, x + 0.5f + dx, y + 0.5f + dy);
+        if (next.solid != hit.solid || next.axis != hit.axis) return false;
+    }
+    return true;
+}
+
+// The lamp over the food tints what is near it red: past `reach` board units
+// colours read as their own, and past twice that it adds next to nothing.
+bool nearLamp(const World& w, const Vec3& p, float reach = 6.0f) {
+    return std::hypot(p.x - (w.foodX + 0.5f), p.z - (w.foodY + 0.5f)) < reach;
+}
+
+float luminance(const Rgb& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+TEST_F(GameRenderTest, EveryPixelShowsTheNearestObjectOnItsRay) {
+    const World& w = foodAtItsFirstPlace();
+    const Image image = composedScene(false);
+    const std::vector<Solid> solids = solidsOf(w);
+    int samples = 0, sideFaces = 0, wrong = 0;
+    for (int y = 1; y < kH - 1; y += 5)
+        for (int x = 1; x < kW - 1; x += 5) {
+            Hit hit;
+            if (!clearOfEdges(solids, x, y, hit)) continue;
+            const Rgb c = image.at(x, y);
+            if (hit.solid < 0) {
+                const bool background = std::abs(c.r - kClearColour.x) <= 2 / 255.0f &&
+                                        std::abs(c.g - kClearColour.y) <= 2 / 255.0f &&
+                                        std::abs(c.b - kClearColour.z) <= 2 / 255.0f;
+                if (!background && ++wrong <= 5)
+                    ADD_FAILURE() << "(" << x << ", " << y << ") is not the background";
+                continue;
+            }
+            const Solid& s = solids[hit.solid];
+            if (s.family == Family::Floor && nearLamp(w, hit.at)) continue;
+            ++samples;
+            sideFaces += s.family == Family::Wall && hit.axis != 1;
+            if (familyOf(c) != s.family && ++wrong <= 5)
+                ADD_FAILURE() << "(" << x << ", " << y << ") looks like " << nameOf(familyOf(c))
+                              << ", but the " << nameOf(s.family) << " at (" << hit.at.x << ", " << hit.at.y
+                              << ", " << hit.at.z << ") is the nearest there";
+        }
+    EXPECT_EQ(wrong, 0) << "pixels that show something other than the nearest object";
+    EXPECT_GT(samples, 5000);
+    EXPECT_GT(sideFaces, 200) << "samples on the walls' side faces";
+}
+
+TEST_F(GameRenderTest, TopsReadBrighterThanSidesAndTheFloorKeepsItsGrey) {
+    const World& w = foodAtItsFirstPlace();
+    const Image image = composedScene(false);
+    const std::vector<Solid> solids = solidsOf(w);
+    // Every block, top against each side the camera sees: the soft light from
+    // above makes a top read brighter than its sides. The lamp may light a
+    // side that faces it more than the top, so those are left out unless far
+    // from it, and so are blocks it tints.
+    const Vec3 lamp{w.foodX + 0.5f, kLightHeight, w.foodY + 0.5f};
+    struct Side {
+        const char* name;
+        int axis;
+        float outwards; // the sign of the face's normal along its axis
+    };
+    constexpr Side kSides[] = {{"west", 0, -1}, {"east", 0, 1}, {"south", 2, 1}};
+    int compared = 0;
+    for (std::size_t i = 1; i < solids.size(); ++i) {
+        const Solid& s = solids[i];
+        const Vec3 mid{(s.lo.x + s.hi.x) / 2, (s.lo.y + s.hi.y) / 2, (s.lo.z + s.hi.z) / 2};
+        if (s.family == Family::Food || nearLamp(w, mid)) continue;
+        // The centre of a face, if the pixel there shows that face.
+        auto faceAt = [&](const Vec3& point, int axis, Rgb& colour) {
+            const Pixel px = project(point);
+            if (px.x < 0 || px.x >= kW || px.y < 0 || px.y >= kH) return false;
+            Hit hit;
+            if (!clearOfEdges(solids, px.x, px.y, hit) || hit.solid != static_cast<int>(i) ||
+                hit.axis != axis || std::abs(along(hit.at, axis) - along(point, axis)) > 0.01f)
+                return false;
+            colour = image.at(px.x, px.y);
+            return true;
+        };
+        Rgb top;
+        if (!faceAt({mid.x, s.hi.y, mid.z}, 1, top)) continue;
+        for (const Side& side : kSides) {
+            Vec3 centre = mid;
+            (side.axis == 0 ? centre.x : centre.z) =
+                side.outwards > 0 ? along(s.hi, side.axis) : along(s.lo, side.axis);
+            const bool facesLamp = (along(lamp, side.axis) - along(centre, side.axis)) * side.outwards > 0;
+            if (facesLamp && nearLamp(w, centre, 15.0f)) continue;
+            Rgb colour;
+            if (!faceAt(centre, side.axis, colour)) continue;
+            ++compared;
+            EXPECT_GT(luminance(top), luminance(colour) + 0.03f)
+                << nameOf(s.family) << " at (" << mid.x << ", " << mid.z << "): top against its " << side.name
+                << " side";
+        }
+    }
+    EXPECT_GT(compared, 40) << "tops compared with their sides";
+
+    // The floor shows its own grey, lit from above: most of its palette
+    // colour, and no more than that where the lamp adds nothing.
+    const Vec3 grey = kScenePalette.floor;
+    int floorSamples = 0, farSamples = 0;
+    for (int y = 1; y < kH - 1; y += 9)
+        for (int x = 1; x < kW - 1; x += 9) {
+            Hit hit;
+            if (!clearOfEdges(solids, x, y, hit) || hit.solid != 0) continue;
+            // On a tile's flat top, not on the bevels that slope down to its neighbours.
+            const float across = std::abs(hit.at.x - std::floor(hit.at.x) - 0.5f),
+                        along = std::abs(hit.at.z - std::floor(hit.at.z) - 0.5f);
+            if (across > 0.4f || along > 0.4f) continue;
+            ++floorSamples;
+            const bool far = !nearLamp(w, hit.at, 12.0f);
+            farSamples += far;
+            const Rgb c = image.at(x, y);
+            for (const auto& [shown, palette] : {std::pair{c.r, grey.x}, {c.g, grey.y}, {c.b, grey.z}}) {
+                EXPECT_GE(shown, 0.75f * palette) << "floor at (" << x << ", " << y << ")";
+                if (far) {
+                    EXPECT_LE(shown, 1.02f * palette) << "floor at (" << x << ", " << y << ")";
+                }
+            }
+        }
+    EXPECT_GT(floorSamples, 1000);
+    EXPECT_GT(farSamples, 200);
+}
+
+// Dark runs between a text's fill and a flat background, along rows: from
+// background to fill and from fill back to background. Their mean length is
+// the width of the dark edge in pixels.
+double darkEdgeWidth(const Image& image, int background, int left, int top, int right, int bottom) {
+    enum Kind { Back, Dark, Fill };
+    auto kindAt = [&](int x, int y) {
+        const int v = grey(image, x, y);
+        return v > background + 24 ? Fill : v < background - 24 ? Dark : Back;
+    };
+    int runs = 0, total = 0;
+    for (int y = top; y < bottom; ++y) {
+        Kind before = kindAt(left, y);
+        int darkRun = 0;
+        for (int x = left + 1; x < right; ++x) {
+            const Kind k = kindAt(x, y);
+            if (k == Dark) {
+                ++darkRun;
+                continue;
+            }
+            // A run with fill on one side and background on the other.
+            if (darkRun > 0 && before != k && before != Dark) ++runs, total += darkRun;
+            darkRun = 0;
+            before = k;
+        }
+    }
+    return runs ? static_cast<double>(total) / runs : 0;
+}
+
+TEST_F(GameRenderTest, TextEdgeIsAsWideOnScreenAtEveryTextSize) {
+    // White text over a flat grey: the fill is brighter than the grey, the
+    // edge darker.
+    constexpr int kBackground = 128;
+    std::vector<double> widths;
+    for (const float size : {20.0f, 55.0f, 75.0f}) {
+        composePicture([](int, int) { return kBackground; }, false);
+        game.font->drawText("Game Over", 40, 100, size, {1, 1, 1});
+        const Image image = readPixels(0);
+        const int right = 40 + static_cast<int>(game.font->textWidth("Game Over", size) + size);
+        const double width = darkEdgeWidth(image, kBackground, 30, 90, std::min(right, kW), 110 + size);
+        std::printf("text edge at size %.0f: %.2f pixels\n", size, width);
+        widths.push_back(width);
+        // About a pixel: visible, but never a thick outline.
+        EXPECT_GE(width, 0.8) << "size " << size;
+        EXPECT_LE(width, 2.5) << "size " << size;
+    }
+    const auto [narrowest, widest] = std::minmax_element(widths.begin(), widths.end());
+    EXPECT_LT(*widest / *narrowest, 1.5) << "the edge grows or shrinks with the text";
 }
 
 } // namespace
