@@ -2,9 +2,10 @@
 
 // Everything that differs between the desktop and the browser, behind one
 // interface: the build compiles app/PlatformDesktop.cpp (GLFW, GLEW, OpenGL
-// 3.2 core) or app/PlatformWeb.cpp (emscripten's GLFW on WebGL 2). The GL
-// calls that differ are in render/GlPlatform.h. Nothing outside these files
-// includes GLFW, except tests that need a window of their own.
+// 3.2 core) or app/PlatformWeb.cpp (emscripten's GLFW on WebGL 2), and
+// app/PlatformGlfw.cpp for what GLFW does alike on both. The GL calls that
+// differ are in render/GlPlatform.h. Nothing outside these files includes
+// GLFW, except tests that need a window of their own.
 
 struct GLFWwindow;
 

@@ -1,4 +1,5 @@
 #include "app/Platform.h"
+#include "app/PlatformGlfw.h"
 
 #include "render/SceneLook.h"
 
@@ -7,18 +8,8 @@
 
 #include <cstdio>
 
-// The game names its keys without GLFW; they must be GLFW's codes.
-static_assert(kKeySpace == GLFW_KEY_SPACE && kKeyEscape == GLFW_KEY_ESCAPE && kKeyRight == GLFW_KEY_RIGHT &&
-              kKeyLeft == GLFW_KEY_LEFT && kKeyDown == GLFW_KEY_DOWN && kKeyUp == GLFW_KEY_UP);
-
-namespace {
-
-void printGlfwError(int, const char* description) { std::fputs(description, stderr); }
-
-} // namespace
-
 bool Platform::load() {
-    if (!glfwInit()) {
+    if (!startGlfw()) {
         const char* why = nullptr;
         glfwGetError(&why);
         std::fprintf(stderr,
@@ -27,7 +18,6 @@ bool Platform::load() {
                      why ? why : "no reason given");
         return false;
     }
-    glfwSetErrorCallback(printGlfwError);
 
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
@@ -59,20 +49,10 @@ bool Platform::load() {
     return true;
 }
 
-void Platform::unload() {
-    if (!window) return;
-    glfwTerminate();
-    window = nullptr;
-}
-
 bool Platform::keyPressed(int key) const { return glfwGetKey(window, key) == GLFW_PRESS; }
 
 void Platform::pollEvents() const { glfwPollEvents(); }
 
-double Platform::now() const { return glfwGetTime(); }
-
 void Platform::requestClose() const { glfwSetWindowShouldClose(window, GLFW_TRUE); }
-
-bool Platform::closeRequested() const { return glfwWindowShouldClose(window); }
 
 void Platform::endFrame() const { glfwSwapBuffers(window); }

@@ -1,4 +1,5 @@
 #include "app/Platform.h"
+#include "app/PlatformGlfw.h"
 
 #include "render/SceneLook.h"
 
@@ -7,13 +8,7 @@
 
 #include <cstdio>
 
-// The game names its keys without GLFW; they must be GLFW's codes.
-static_assert(kKeySpace == GLFW_KEY_SPACE && kKeyEscape == GLFW_KEY_ESCAPE && kKeyRight == GLFW_KEY_RIGHT &&
-              kKeyLeft == GLFW_KEY_LEFT && kKeyDown == GLFW_KEY_DOWN && kKeyUp == GLFW_KEY_UP);
-
 namespace {
-
-void printGlfwError(int, const char* description) { std::fputs(description, stderr); }
 
 // The page (app/PlatformWeb.html) provides these on Module.
 
@@ -35,11 +30,10 @@ EM_ASYNC_JS(void, waitForNextFrame, (), { await Module.nextFrame(); });
 } // namespace
 
 bool Platform::load() {
-    if (!glfwInit()) {
+    if (!startGlfw()) {
         std::fputs("Coilrun: cannot start GLFW in this page\n", stderr);
         return false;
     }
-    glfwSetErrorCallback(printGlfwError);
 
     // WebGL 2 is OpenGL ES 3.0; the link options make it the only context
     // emscripten creates.
@@ -63,12 +57,6 @@ bool Platform::load() {
     return true;
 }
 
-void Platform::unload() {
-    if (!window) return;
-    glfwTerminate();
-    window = nullptr;
-}
-
 bool Platform::keyPressed(int key) const {
     return glfwGetKey(window, key) == GLFW_PRESS || touchKeyDown(key);
 }
@@ -81,12 +69,8 @@ void Platform::pollEvents() const {
     pollTouch();
 }
 
-double Platform::now() const { return glfwGetTime(); }
-
 // Nothing to close in a page: leaving it is the browser's business.
 void Platform::requestClose() const {}
-
-bool Platform::closeRequested() const { return glfwWindowShouldClose(window); }
 
 void Platform::endFrame() const {
     glfwSwapBuffers(window);

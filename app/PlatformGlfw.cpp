@@ -1,0 +1,35 @@
+#include "app/PlatformGlfw.h"
+
+#include "app/Platform.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+
+// The game names its keys without GLFW; they must be GLFW's codes.
+static_assert(kKeySpace == GLFW_KEY_SPACE && kKeyEscape == GLFW_KEY_ESCAPE && kKeyRight == GLFW_KEY_RIGHT &&
+              kKeyLeft == GLFW_KEY_LEFT && kKeyDown == GLFW_KEY_DOWN && kKeyUp == GLFW_KEY_UP);
+
+namespace {
+
+// GLFW's descriptions carry no line end, and none is added: they are GLFW's
+// words, passed on as they come.
+void printGlfwError(int, const char* description) { std::fputs(description, stderr); }
+
+} // namespace
+
+bool startGlfw() {
+    if (!glfwInit()) return false;
+    glfwSetErrorCallback(printGlfwError);
+    return true;
+}
+
+void Platform::unload() {
+    if (!window) return;
+    glfwTerminate();
+    window = nullptr;
+}
+
+double Platform::now() const { return glfwGetTime(); }
+
+bool Platform::closeRequested() const { return glfwWindowShouldClose(window); }
