@@ -107,19 +107,16 @@ function roughness(image, y0, y1) {
 }
 
 // The nearest base colour by hue and saturation, ignoring brightness, which
-// the lighting changes: the desktop pixel test's colour families.
-const kFamilies = {
-  floor: [0.6, 0.6, 0.6], wall: [0.58, 0.29, 0.06], head: [0, 0.6, 0.62], body: [0, 0.85, 0.62],
-  food: [0.8, 0.14, 0.12],
-};
-function familyOf({r, g, b}) {
+// the lighting changes: the desktop pixel test's colour families, whose base
+// colours (the scene's palette) come with the probe points.
+function familyOf({r, g, b}, families) {
   const chroma = ([r, g, b]) => {
     const sum = r + g + b + 1e-6;
     return [r / sum, g / sum, b / sum];
   };
   const k = chroma([r, g, b]);
   let best = '', bestDistance = Infinity;
-  for (const [name, base] of Object.entries(kFamilies)) {
+  for (const [name, base] of Object.entries(families)) {
     const c = chroma(base);
     const d = Math.hypot(k[0] - c[0], k[1] - c[1], k[2] - c[2]);
     if (d < bestDistance) [best, bestDistance] = [name, d];
@@ -157,17 +154,17 @@ const isWaiting = (image) => promptPixels(image) > 80;
 const isOver = (image) => countIn(image, 200, 270, 600, 350).red > 1000;
 const titleShown = (image) => countIn(image, 20, 16, 260, 71).lit > 500;
 const scoreShown = (image) => countIn(image, 700, 16, 780, 71).lit > 100;
-// The snake's colours (teal, green) on the left and on the right of the board,
-// away from the middle, where it starts.
-function snakeSides(image) {
-  const sides = {left: 0, right: 0};
+// Where the snake is: the mean position of its colours (teal, green) below
+// the title and the score, in canvas pixels.
+function snakeAt(image) {
+  let n = 0, sx = 0, sy = 0;
   for (let y = 80; y < kH; ++y)
     for (let x = 0; x < kW; ++x) {
       const i = (y * kW + x) * 3;
       const [r, g, b] = [image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]];
-      if (g > r + 60 && b > r + 40 && Math.abs(x - kW / 2) > 100) ++sides[x < kW / 2 ? 'left' : 'right'];
+      if (g > r + 60 && b > r + 40) ++n, sx += x, sy += y;
     }
-  return sides;
+  return n ? {x: Math.round(sx / n), y: Math.round(sy / n)} : {x: NaN, y: NaN};
 }
 
 // ---- The run ----
@@ -264,7 +261,7 @@ async function openGame(browser, url, options, allowed = []) {
 // The start screen against the desktop pixel tests' probes.
 function checkStartScreen(image, probes, where) {
   for (const p of probes.probes) {
-    const family = familyOf(rgbAt(image, p.x, p.y));
+    const family = familyOf(rgbAt(image, p.x, p.y), probes.families);
     check(family === p.family, `${where}: ${p.what} at (${p.x}, ${p.y}) looks like ${p.family}: ${family}`);
   }
   check(isWaiting(image), `${where}: start prompt`);
@@ -285,10 +282,10 @@ async function desktop(browser, url, probes) {
   const headAt = probes.probes.find((p) => p.what === 'head top');
   const bodyAt = probes.probes.find((p) => p.what === 'body segment top');
   check(rgbAt(waiting, headAt.x, headAt.y).g < rgbAt(waiting, bodyAt.x, bodyAt.y).g, 'the head is darker than the body');
-  // The background outside the ring: the clear colour 0.1, within 3/255.
+  // The background outside the ring: the clear colour, within 3/255.
   const corner = rgbAt(waiting, 2, 2);
-  check([corner.r, corner.g, corner.b].every((v) => Math.abs(v - 0.1) <= 3 / 255),
-        `background (2, 2) is 0.1 grey within 3/255: ${[corner.r, corner.g, corner.b].map((v) => Math.round(v * 255))}`);
+  check([corner.r, corner.g, corner.b].every((v, i) => Math.abs(v - probes.background[i]) <= 3 / 255),
+        `background (2, 2) is the clear colour within 3/255: ${[corner.r, corner.g, corner.b].map((v) => Math.round(v * 255))}`);
   const sharp = roughness(waiting, 400, 560);
 
   // ---- Left: the snake turns left along row 9 and runs into the edge ----
@@ -397,21 +394,28 @@ async function phone(browser, url) {
   check(titleShown(waiting) && scoreShown(waiting), 'phone: title and score');
   await game.pageShot('browser-phone');
   check(/swipe/.test(await game.page.locator('#help').textContent()), 'phone: the help says how to play by touch');
+  const start = snakeAt(waiting);
 
   // A swipe to the left is Left: the game starts and runs into the edge.
   await fingers.swipe(mid.x + 40, mid.y, -100, 10);
   const over = await game.waitForScreen('"Game Over" after a swipe', 'browser-phone-game-over', isOver);
-  const firstSides = snakeSides(over);
-  check(firstSides.left > firstSides.right, `phone: the swiped game ended on the left: ${JSON.stringify(firstSides)}`);
-  // Two gestures in quick succession both act, in order: a tap (Space, a new
-  // game) and a swipe to the right (Right starts it) leave the snake on the
-  // right. A lost tap would leave the old game over, a lost swipe or one taken
-  // first (on the old game) the start screen.
+  const left = snakeAt(over);
+  check(left.x < start.x - 100, `phone: the swiped game ended on the left: the snake at ${JSON.stringify(left)}, ` +
+                                `from ${JSON.stringify(start)}`);
+  // Three gestures in quick succession all act, in order: a tap (Space, a
+  // new game), a swipe right (Right starts it) and a swipe down (Down, once
+  // Right is taken) take the snake a few cells right, then down into a wall
+  // bracket or the bottom edge: it ends well below where it started. A lost
+  // tap leaves the old game over on the left; a lost or reordered swipe never
+  // turns the snake down (Down cannot start a game), so it ends on the row
+  // where it started, at the right edge, or stays at the start screen.
   await fingers.tap(mid.x, mid.y);
   await fingers.swipe(mid.x - 40, mid.y, 100, -10);
-  const right = await game.waitForScreen('"Game Over" after a tap and a swipe right', 'browser-phone-burst',
-                                         (i) => isOver(i) && snakeSides(i).right > snakeSides(i).left);
-  console.log(`ok   phone: a tap and a swipe right in quick succession both acted: ${JSON.stringify(snakeSides(right))}`);
+  await fingers.swipe(mid.x, mid.y - 40, 10, 100);
+  const down = await game.waitForScreen('"Game Over" after a tap, a swipe right and a swipe down',
+                                        'browser-phone-burst', (i) => isOver(i) && snakeAt(i).y > start.y + 40);
+  console.log(`ok   phone: a tap, a swipe right and a swipe down in quick succession all acted: the snake at ${
+      JSON.stringify(snakeAt(down))}, from ${JSON.stringify(start)}`);
   // A tap alone is Space: a new game.
   await fingers.tap(mid.x, mid.y);
   await game.waitForScreen('the start screen after a tap', 'browser-phone-restarted', isWaiting);
