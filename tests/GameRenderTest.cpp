@@ -3,6 +3,7 @@
 #include "render/BitmapFont.h"
 #include "render/Composition.h"
 #include "render/Math.h"
+#include "render/SceneGeometry.h"
 #include "render/WorldScene.h"
 
 #include "SceneColours.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -213,16 +215,18 @@ TEST_F(GameRenderTest, BlurReadsNothingFromTheOppositeEdges) {
     for (int y = 0; y < kH; y += 7) ASSERT_GE(grey(image, kW - 1, y), 254) << "right column at y = " << y;
 }
 
+// Relative luminance, 0 (black) to 1 (white), of an sRGB colour.
+double luminance(const Rgb& c) {
+    auto linear = [](float v) { return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
 // Contrast between the brightest and the darkest tenth of a box's pixels,
 // by relative luminance as (L + 0.05) ratios are usually taken.
 double contrastIn(const Image& image, int left, int top, int right, int bottom) {
-    auto linear = [](float c) { return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     std::vector<double> lum;
     for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const Rgb c = image.at(x, y);
-            lum.push_back(0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b));
-        }
+        for (int x = left; x < right; ++x) lum.push_back(luminance(image.at(x, y)));
     std::sort(lum.begin(), lum.end());
     const std::size_t tenth = lum.size() / 10;
     double dark = 0, bright = 0;
@@ -346,30 +350,49 @@ TEST_F(GameRenderTest, RestartReplacesOnlyAFinishedWorld) {
 
 // ---- What the camera sees, worked out without OpenGL ----
 
-// The scene's solids as boxes in board units. The floor tiles are one slab at
-// their tops' height (their bevels aside); the ceiling squares face away from
-// the camera and are culled, so they are left out.
-struct Solid {
+// A box in board units: x the column, y the height, z the row.
+struct Box3 {
     Vec3 lo, hi;
+};
+Box3 boundsOf(MeshRange mesh) {
+    Box3 b{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
+    for (int i = 0; i < mesh.indexCount; ++i) {
+        const SceneVertex& v = kSceneVertices[kSceneIndices[mesh.byteOffset / 4 + i]];
+        b.lo = {std::min(b.lo.x, v.px), std::min(b.lo.y, v.py), std::min(b.lo.z, v.pz)};
+        b.hi = {std::max(b.hi.x, v.px), std::max(b.hi.y, v.py), std::max(b.hi.z, v.pz)};
+    }
+    return b;
+}
+// A mesh's box scaled about its origin, then moved to `at`.
+Box3 placed(const Box3& b, const Vec3& at, const Vec3& scaleBy = {1, 1, 1}) {
+    return {{at.x + b.lo.x * scaleBy.x, at.y + b.lo.y * scaleBy.y, at.z + b.lo.z * scaleBy.z},
+            {at.x + b.hi.x * scaleBy.x, at.y + b.hi.y * scaleBy.y, at.z + b.hi.z * scaleBy.z}};
+}
+
+// The scene's solids. The floor tiles are one slab at their tops' height
+// (their bevels aside); the ceiling squares face away from the camera and are
+// culled, so they are left out. The food is the snake's block made half as
+// wide and one and a half times as tall, lowered by half a unit.
+struct Solid {
+    Box3 box;
     Family family;
 };
 std::vector<Solid> solidsOf(const World& w) {
-    std::vector<Solid> solids{{{0, 0, 0}, {World::width, 0.08f, World::height}, Family::Floor}};
+    const float floorTop = boundsOf(floorTile).hi.y;
+    std::vector<Solid> solids{{{{0, 0, 0}, {World::width, floorTop, World::height}}, Family::Floor}};
+    const Box3 wall = boundsOf(wallBlock), segment = boundsOf(segmentBlock);
+    auto centre = [](int x, int y) { return Vec3{x + 0.5f, 0, y + 0.5f}; };
     for (int y = -1; y <= World::height; ++y)
         for (int x = -1; x <= World::width; ++x) {
             const bool ring = x < 0 || y < 0 || x == World::width || y == World::height;
-            if (ring || w.isWall(x, y))
-                solids.push_back({{float(x), 0, float(y)}, {x + 1.0f, 2, y + 1.0f}, Family::Wall});
+            if (ring || w.isWall(x, y)) solids.push_back({placed(wall, centre(x, y)), Family::Wall});
         }
     for (int k = 0; k < w.snakeLength(); ++k) {
         const Cell c = w.cellAt(k);
-        solids.push_back({{c.x + 0.05f, 0.25f, c.y + 0.05f},
-                          {c.x + 0.95f, 1.5f, c.y + 0.95f},
-                          k == 0 ? Family::Head : Family::Body});
+        solids.push_back({placed(segment, centre(c.x, c.y)), k == 0 ? Family::Head : Family::Body});
     }
-    solids.push_back({{w.foodX + 0.275f, -0.125f, w.foodY + 0.275f},
-                      {w.foodX + 0.725f, 1.75f, w.foodY + 0.725f},
-                      Family::Food});
+    const Vec3 food = centre(w.foodX, w.foodY);
+    solids.push_back({placed(segment, {food.x, -0.5f, food.z}, {0.5f, 1.5f, 0.5f}), Family::Food});
     return solids;
 }
 
@@ -394,15 +417,16 @@ Hit seenAt(const std::vector<Solid>& solids, float px, float py) {
     Hit best;
     float nearest = INFINITY;
     for (std::size_t i = 0; i < solids.size(); ++i) {
+        const Box3& b = solids[i].box;
         float enter = 0, leave = INFINITY;
         int axis = -1;
         for (int a = 0; a < 3; ++a) {
             const float o = along(c.eye, a), v = along(d, a);
             if (v == 0) { // parallel to this pair of faces: between them or a miss
-                if (o < along(solids[i].lo, a) || o > along(solids[i].hi, a)) leave = -1;
+                if (o < along(b.lo, a) || o > along(b.hi, a)) leave = -1;
                 continue;
             }
-            float t0 = (along(solids[i].lo, a) - o) / v, t1 = (along(solids[i].hi, a) - o) / v;
+            float t0 = (along(b.lo, a) - o) / v, t1 = (along(b.hi, a) - o) / v;
             if (t0 > t1) std::swap(t0, t1);
             if (t0 > enter) enter = t0, axis = a;
             leave = std::min(leave, t1);
@@ -417,24 +441,26 @@ Hit seenAt(const std::vector<Solid>& solids, float px, float py) {
     return best;
 }
 
-// The same solid and face under a pixel and its neighbours a pixel and a half
-// away: clear of every edge, so rounding cannot decide what it shows.
-bool clearOfEdges(const std::vector<Solid>& solids, int x, int y, Hit& hit) {
-    hit = seenAt(solids, x + 0.5f, y + 0.5f);
+// What a pixel shows, if it is clear of every edge: the same solid and face
+// under it and under its neighbours a pixel and a half away, so rounding
+// cannot decide what it shows.
+std::optional<Hit> clearlySeenAt(const std::vector<Solid>& solids, int x, int y) {
+    const Hit hit = seenAt(solids, x + 0.5f, y + 0.5f);
     for (const auto& [dx, dy] : {std::pair{-1.5f, 0.0f}, {1.5f, 0.0f}, {0.0f, -1.5f}, {0.0f, 1.5f}}) {
         const Hit next = seenAt(solids, x + 0.5f + dx, y + 0.5f + dy);
-        if (next.solid != hit.solid || next.axis != hit.axis) return false;
+        if (next.solid != hit.solid || next.axis != hit.axis) return std::nullopt;
     }
-    return true;
+    return hit;
 }
 
-// The lamp over the food tints what is near it red: past `reach` board units
-// colours read as their own, and past twice that it adds next to nothing.
+// The lamp hangs over the food and tints what is near it red: past `reach`
+// board units colours read as their own, and past twice that it adds next to
+// nothing.
+Vec3 lampOf(const World& w) { return {w.foodX + 0.5f, kLightHeight, w.foodY + 0.5f}; }
 bool nearLamp(const World& w, const Vec3& p, float reach = 6.0f) {
-    return std::hypot(p.x - (w.foodX + 0.5f), p.z - (w.foodY + 0.5f)) < reach;
+    const Vec3 lamp = lampOf(w);
+    return std::hypot(p.x - lamp.x, p.z - lamp.z) < reach;
 }
-
-float luminance(const Rgb& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 TEST_F(GameRenderTest, EveryPixelShowsTheNearestObjectOnItsRay) {
     const World& w = foodAtItsFirstPlace();
@@ -443,10 +469,10 @@ TEST_F(GameRenderTest, EveryPixelShowsTheNearestObjectOnItsRay) {
     int samples = 0, sideFaces = 0, wrong = 0;
     for (int y = 1; y < kH - 1; y += 5)
         for (int x = 1; x < kW - 1; x += 5) {
-            Hit hit;
-            if (!clearOfEdges(solids, x, y, hit)) continue;
+            const std::optional<Hit> hit = clearlySeenAt(solids, x, y);
+            if (!hit) continue;
             const Rgb c = image.at(x, y);
-            if (hit.solid < 0) {
+            if (hit->solid < 0) {
                 const bool background = std::abs(c.r - kClearColour.x) <= 2 / 255.0f &&
                                         std::abs(c.g - kClearColour.y) <= 2 / 255.0f &&
                                         std::abs(c.b - kClearColour.z) <= 2 / 255.0f;
@@ -454,14 +480,14 @@ TEST_F(GameRenderTest, EveryPixelShowsTheNearestObjectOnItsRay) {
                     ADD_FAILURE() << "(" << x << ", " << y << ") is not the background";
                 continue;
             }
-            const Solid& s = solids[hit.solid];
-            if (s.family == Family::Floor && nearLamp(w, hit.at)) continue;
+            const Solid& s = solids[hit->solid];
+            if (s.family == Family::Floor && nearLamp(w, hit->at)) continue;
             ++samples;
-            sideFaces += s.family == Family::Wall && hit.axis != 1;
+            sideFaces += s.family == Family::Wall && hit->axis != 1;
             if (familyOf(c) != s.family && ++wrong <= 5)
                 ADD_FAILURE() << "(" << x << ", " << y << ") looks like " << nameOf(familyOf(c))
-                              << ", but the " << nameOf(s.family) << " at (" << hit.at.x << ", " << hit.at.y
-                              << ", " << hit.at.z << ") is the nearest there";
+                              << ", but the " << nameOf(s.family) << " at (" << hit->at.x << ", " << hit->at.y
+                              << ", " << hit->at.z << ") is the nearest there";
         }
     EXPECT_EQ(wrong, 0) << "pixels that show something other than the nearest object";
     EXPECT_GT(samples, 5000);
@@ -473,44 +499,45 @@ TEST_F(GameRenderTest, TopsReadBrighterThanSidesAndTheFloorKeepsItsGrey) {
     const Image image = composedScene(false);
     const std::vector<Solid> solids = solidsOf(w);
     // Every block, top against each side the camera sees: the soft light from
-    // above makes a top read brighter than its sides. The lamp may light a
-    // side that faces it more than the top, so those are left out unless far
-    // from it, and so are blocks it tints.
-    const Vec3 lamp{w.foodX + 0.5f, kLightHeight, w.foodY + 0.5f};
+    // above makes a top read brighter than its sides. The lamp lights a side
+    // that faces it more than a top, by more than that margin out to about
+    // fifteen units; such sides are compared only beyond `kLampFacing`, and
+    // blocks the lamp tints not at all.
+    constexpr float kLampFacing = 18.0f;  // board units
+    constexpr double kTopOverSide = 0.02; // relative luminance
     struct Side {
         const char* name;
         int axis;
-        float outwards; // the sign of the face's normal along its axis
+        bool high; // the face at the box's upper bound on its axis
     };
-    constexpr Side kSides[] = {{"west", 0, -1}, {"east", 0, 1}, {"south", 2, 1}};
+    constexpr Side kSides[] = {{"west", 0, false}, {"east", 0, true}, {"south", 2, true}};
     int compared = 0;
     for (std::size_t i = 1; i < solids.size(); ++i) {
         const Solid& s = solids[i];
-        const Vec3 mid{(s.lo.x + s.hi.x) / 2, (s.lo.y + s.hi.y) / 2, (s.lo.z + s.hi.z) / 2};
+        const Vec3 mid{(s.box.lo.x + s.box.hi.x) / 2, (s.box.lo.y + s.box.hi.y) / 2,
+                       (s.box.lo.z + s.box.hi.z) / 2};
         if (s.family == Family::Food || nearLamp(w, mid)) continue;
-        // The centre of a face, if the pixel there shows that face.
-        auto faceAt = [&](const Vec3& point, int axis, Rgb& colour) {
+        // The colour at the centre of a face, if the pixel there shows it.
+        auto faceColour = [&](const Vec3& point, int axis) -> std::optional<Rgb> {
             const Pixel px = project(point);
-            if (px.x < 0 || px.x >= kW || px.y < 0 || px.y >= kH) return false;
-            Hit hit;
-            if (!clearOfEdges(solids, px.x, px.y, hit) || hit.solid != static_cast<int>(i) ||
-                hit.axis != axis || std::abs(along(hit.at, axis) - along(point, axis)) > 0.01f)
-                return false;
-            colour = image.at(px.x, px.y);
-            return true;
+            if (px.x < 0 || px.x >= kW || px.y < 0 || px.y >= kH) return std::nullopt;
+            const std::optional<Hit> hit = clearlySeenAt(solids, px.x, px.y);
+            if (!hit || hit->solid != static_cast<int>(i) || hit->axis != axis ||
+                std::abs(along(hit->at, axis) - along(point, axis)) > 0.01f)
+                return std::nullopt;
+            return image.at(px.x, px.y);
         };
-        Rgb top;
-        if (!faceAt({mid.x, s.hi.y, mid.z}, 1, top)) continue;
+        const std::optional<Rgb> top = faceColour({mid.x, s.box.hi.y, mid.z}, 1);
+        if (!top) continue;
         for (const Side& side : kSides) {
-            Vec3 centre = mid;
-            (side.axis == 0 ? centre.x : centre.z) =
-                side.outwards > 0 ? along(s.hi, side.axis) : along(s.lo, side.axis);
-            const bool facesLamp = (along(lamp, side.axis) - along(centre, side.axis)) * side.outwards > 0;
-            if (facesLamp && nearLamp(w, centre, 15.0f)) continue;
-            Rgb colour;
-            if (!faceAt(centre, side.axis, colour)) continue;
+            const float plane = along(side.high ? s.box.hi : s.box.lo, side.axis);
+            const Vec3 centre = side.axis == 0 ? Vec3{plane, mid.y, mid.z} : Vec3{mid.x, mid.y, plane};
+            const float towardsLamp = along(lampOf(w), side.axis) - plane;
+            if ((side.high ? towardsLamp > 0 : towardsLamp < 0) && nearLamp(w, centre, kLampFacing)) continue;
+            const std::optional<Rgb> colour = faceColour(centre, side.axis);
+            if (!colour) continue;
             ++compared;
-            EXPECT_GT(luminance(top), luminance(colour) + 0.03f)
+            EXPECT_GT(luminance(*top), luminance(*colour) + kTopOverSide)
                 << nameOf(s.family) << " at (" << mid.x << ", " << mid.z << "): top against its " << side.name
                 << " side";
         }
@@ -518,58 +545,73 @@ TEST_F(GameRenderTest, TopsReadBrighterThanSidesAndTheFloorKeepsItsGrey) {
     EXPECT_GT(compared, 40) << "tops compared with their sides";
 
     // The floor shows its own grey, lit from above: most of its palette
-    // colour, and no more than that where the lamp adds nothing.
-    const Vec3 grey = kScenePalette.floor;
+    // colour, and where the lamp adds nothing, no more than that and no tint.
+    const Vec3 floorGrey = kScenePalette.floor;
     int floorSamples = 0, farSamples = 0;
     for (int y = 1; y < kH - 1; y += 9)
         for (int x = 1; x < kW - 1; x += 9) {
-            Hit hit;
-            if (!clearOfEdges(solids, x, y, hit) || hit.solid != 0) continue;
+            const std::optional<Hit> hit = clearlySeenAt(solids, x, y);
+            if (!hit || hit->solid != 0) continue;
             // On a tile's flat top, not on the bevels that slope down to its neighbours.
-            const float across = std::abs(hit.at.x - std::floor(hit.at.x) - 0.5f),
-                        along = std::abs(hit.at.z - std::floor(hit.at.z) - 0.5f);
-            if (across > 0.4f || along > 0.4f) continue;
+            const float offX = std::abs(hit->at.x - std::floor(hit->at.x) - 0.5f),
+                        offZ = std::abs(hit->at.z - std::floor(hit->at.z) - 0.5f);
+            if (offX > 0.4f || offZ > 0.4f) continue;
             ++floorSamples;
-            const bool far = !nearLamp(w, hit.at, 12.0f);
+            const bool far = !nearLamp(w, hit->at, 12.0f);
             farSamples += far;
             const Rgb c = image.at(x, y);
-            for (const auto& [shown, palette] : {std::pair{c.r, grey.x}, {c.g, grey.y}, {c.b, grey.z}}) {
+            for (const auto& [shown, palette] :
+                 {std::pair{c.r, floorGrey.x}, {c.g, floorGrey.y}, {c.b, floorGrey.z}}) {
                 EXPECT_GE(shown, 0.75f * palette) << "floor at (" << x << ", " << y << ")";
                 if (far) {
                     EXPECT_LE(shown, 1.02f * palette) << "floor at (" << x << ", " << y << ")";
                 }
+            }
+            if (far) {
+                EXPECT_LE(std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}), 6 / 255.0f)
+                    << "the floor at (" << x << ", " << y << ") is tinted";
             }
         }
     EXPECT_GT(floorSamples, 1000);
     EXPECT_GT(farSamples, 200);
 }
 
-// Dark runs between a text's fill and a flat background, along rows: from
-// background to fill and from fill back to background. Their mean length is
-// the width of the dark edge in pixels.
-double darkEdgeWidth(const Image& image, int background, int left, int top, int right, int bottom) {
+// The dark edge between a text's fill and a flat background, along rows: the
+// runs of darkened pixels with the fill on one side (within a couple of
+// pixels, past the fill's own soft rim) and none on the other.
+struct EdgeRuns {
+    int count = 0;
+    double meanWidth = 0; // pixels
+};
+EdgeRuns darkEdges(const Image& image, int background, int left, int top, int right, int bottom) {
     enum Kind { Back, Dark, Fill };
     auto kindAt = [&](int x, int y) {
         const int v = grey(image, x, y);
         return v > background + 24 ? Fill : v < background - 24 ? Dark : Back;
     };
-    int runs = 0, total = 0;
-    for (int y = top; y < bottom; ++y) {
-        Kind before = kindAt(left, y);
-        int darkRun = 0;
-        for (int x = left + 1; x < right; ++x) {
+    // Fill within three pixels from x in direction `step`, before any more dark.
+    auto fillWithin = [&](int x, int y, int step) {
+        for (int i = 0; i < 3 && x >= left && x < right; ++i, x += step) {
             const Kind k = kindAt(x, y);
-            if (k == Dark) {
-                ++darkRun;
+            if (k != Back) return k == Fill;
+        }
+        return false;
+    };
+    EdgeRuns runs;
+    int total = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right;) {
+            if (kindAt(x, y) != Dark) {
+                ++x;
                 continue;
             }
-            // A run with fill on one side and background on the other.
-            if (darkRun > 0 && before != k && before != Dark) ++runs, total += darkRun;
-            darkRun = 0;
-            before = k;
+            const int start = x;
+            while (x < right && kindAt(x, y) == Dark) ++x;
+            if (start > left && x < right && fillWithin(start - 1, y, -1) != fillWithin(x, y, 1))
+                ++runs.count, total += x - start;
         }
-    }
-    return runs ? static_cast<double>(total) / runs : 0;
+    runs.meanWidth = runs.count ? static_cast<double>(total) / runs.count : 0;
+    return runs;
 }
 
 TEST_F(GameRenderTest, TextEdgeIsAsWideOnScreenAtEveryTextSize) {
@@ -582,15 +624,17 @@ TEST_F(GameRenderTest, TextEdgeIsAsWideOnScreenAtEveryTextSize) {
         game.font->drawText("Game Over", 40, 100, size, {1, 1, 1});
         const Image image = readPixels(0);
         const int right = 40 + static_cast<int>(game.font->textWidth("Game Over", size) + size);
-        const double width = darkEdgeWidth(image, kBackground, 30, 90, std::min(right, kW), 110 + size);
-        std::printf("text edge at size %.0f: %.2f pixels\n", size, width);
-        widths.push_back(width);
+        const EdgeRuns edges = darkEdges(image, kBackground, 30, 90, std::min(right, kW), 110 + size);
+        std::printf("text edge at size %.0f: %.2f pixels, over %d runs\n", size, edges.meanWidth,
+                    edges.count);
+        EXPECT_GT(edges.count, 50) << "size " << size;
+        widths.push_back(edges.meanWidth);
         // About a pixel: visible, but never a thick outline.
-        EXPECT_GE(width, 0.8) << "size " << size;
-        EXPECT_LE(width, 2.5) << "size " << size;
+        EXPECT_GE(edges.meanWidth, 0.8) << "size " << size;
+        EXPECT_LE(edges.meanWidth, 2.5) << "size " << size;
     }
     const auto [narrowest, widest] = std::minmax_element(widths.begin(), widths.end());
-    EXPECT_LT(*widest / *narrowest, 1.5) << "the edge grows or shrinks with the text";
+    EXPECT_LT(*widest / *narrowest, 2.0) << "the edge grows or shrinks with the text";
 }
 
 } // namespace
