@@ -2,8 +2,9 @@
 // as a player would: in a desktop-sized window the start screen's scene and
 // texts, Left into a game over with its blurred scene, Space back to the start
 // screen with score 0, one frame drawn per frame shown, and a lost and
-// restored WebGL context; on a touch phone upright, a swipe into a game over
-// and taps; on a phone on its side, the whole picture; after one visit, the
+// restored WebGL context; on a touch phone upright, a swipe into a game over,
+// a burst of a tap and two swipes into another, and a tap back to the start
+// screen; on a phone on its side, the whole picture; after one visit, the
 // game offline; and the page's messages without WebGL 2 and for each game file
 // that fails to download. Judged from screenshots of the canvas with the
 // desktop pixel tests' probes. Any console error or warning, page error or
@@ -351,20 +352,21 @@ async function desktop(browser, url, probes) {
   return game.rates;
 }
 
-// Touches as a finger makes them, through the browser's input pipeline.
+// Touches as a finger makes them, through the browser's input pipeline. A
+// gesture's events are sent at once, not each after the page has handled the
+// last, so gestures made together reach the page within a frame or two,
+// however slowly this process is scheduled: the browser takes them in order.
 async function touchscreen(page) {
   const cdp = await page.context().newCDPSession(page);
-  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+  const send = (events) =>
+      Promise.all(events.map(([type, touchPoints]) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints})));
   return {
-    swipe: async (x, y, dx, dy) => {
-      await touch('touchStart', [{x, y}]);
-      for (let i = 1; i <= 4; ++i) await touch('touchMove', [{x: x + dx * i / 4, y: y + dy * i / 4}]);
-      await touch('touchEnd', []);
-    },
-    tap: async (x, y) => {
-      await touch('touchStart', [{x, y}]);
-      await touch('touchEnd', []);
-    },
+    swipe: (x, y, dx, dy) => send([
+      ['touchStart', [{x, y}]],
+      ...[1, 2, 3, 4].map((i) => ['touchMove', [{x: x + dx * i / 4, y: y + dy * i / 4}]]),
+      ['touchEnd', []],
+    ]),
+    tap: (x, y) => send([['touchStart', [{x, y}]], ['touchEnd', []]]),
   };
 }
 
@@ -402,19 +404,22 @@ async function phone(browser, url) {
   const left = snakeAt(over);
   check(left.x < start.x - 100, `phone: the swiped game ended on the left: the snake at ${JSON.stringify(left)}, ` +
                                 `from ${JSON.stringify(start)}`);
-  // Three gestures in quick succession all act, in order: a tap (Space, a
-  // new game), a swipe right (Right starts it) and a swipe down (Down, once
-  // Right is taken) take the snake a few cells right, then down into a wall
-  // bracket or the bottom edge: it ends well below where it started. A lost
-  // tap leaves the old game over on the left; a lost or reordered swipe never
-  // turns the snake down (Down cannot start a game), so it ends on the row
-  // where it started, at the right edge, or stays at the start screen.
-  await fingers.tap(mid.x, mid.y);
-  await fingers.swipe(mid.x - 40, mid.y, 100, -10);
-  await fingers.swipe(mid.x, mid.y - 40, 10, 100);
+  // Three gestures made together all act, in order, one a frame: a tap
+  // (Space, a new game), a swipe right (Right starts it) and a swipe down
+  // (Down, the next frame) take the snake a cell right, then down the board
+  // into its bottom edge. A lost tap leaves the old game over on the left; a
+  // lost or reordered swipe never turns the snake down (Down cannot start a
+  // game), so it ends on its starting row at the right edge, or stays at the
+  // start screen; a swipe held back for frames turns it down too far right.
+  await Promise.all([fingers.tap(mid.x, mid.y), fingers.swipe(mid.x - 40, mid.y, 100, -10),
+                     fingers.swipe(mid.x, mid.y - 40, 10, 100)]);
+  const turnedDown = (i) => {
+    const snake = snakeAt(i);
+    return snake.y > start.y + 150 && snake.x > start.x && snake.x < start.x + 90; // a cell is about 27 wide
+  };
   const down = await game.waitForScreen('"Game Over" after a tap, a swipe right and a swipe down',
-                                        'browser-phone-burst', (i) => isOver(i) && snakeAt(i).y > start.y + 40);
-  console.log(`ok   phone: a tap, a swipe right and a swipe down in quick succession all acted: the snake at ${
+                                        'browser-phone-burst', (i) => isOver(i) && turnedDown(i));
+  console.log(`ok   phone: a tap, a swipe right and a swipe down made together all acted: the snake at ${
       JSON.stringify(snakeAt(down))}, from ${JSON.stringify(start)}`);
   // A tap alone is Space: a new game.
   await fingers.tap(mid.x, mid.y);
