@@ -5,12 +5,12 @@
 // 3.2 core) or app/PlatformWeb.cpp (emscripten's GLFW on WebGL 2), and
 // app/PlatformGlfw.cpp for what GLFW does alike on both. The GL calls that
 // differ are in render/GlPlatform.h. Nothing outside these files includes
-// GLFW, except tests that need a window of their own.
+// GLFW: tests and benchmarks open their window through Platform too.
 
 struct GLFWwindow;
 
 // The keys the game reads, by GLFW's codes, in which every platform reports
-// them; the platform files check them against GLFW's own names.
+// them; app/PlatformGlfw.cpp checks them against GLFW's own names.
 inline constexpr int kKeySpace = 32;
 inline constexpr int kKeyEscape = 256;
 inline constexpr int kKeyRight = 262;

@@ -12,8 +12,8 @@ static_assert(kKeySpace == GLFW_KEY_SPACE && kKeyEscape == GLFW_KEY_ESCAPE && kK
 
 namespace {
 
-// GLFW's descriptions carry no line end, and none is added: they are GLFW's
-// words, passed on as they come.
+// No line end is added: a message of ours that follows one starts with a line
+// end of its own.
 void printGlfwError(int, const char* description) { std::fputs(description, stderr); }
 
 } // namespace

@@ -88,8 +88,9 @@ struct Point {
     float x = 0, y = 0, z = 0; // board units: column, height, row
 };
 
-// The scene shader's light (data/default.frag), ambient from above plus the
-// lamp over the food, in C++: a change to the one belongs in the other too.
+// The scene shaders' light (data/default.vert and data/default.frag), ambient
+// from above plus the lamp over the food, in C++: a change to the one belongs
+// in the other too.
 Colour lit(const Colour& base, const Point& p, const Point& n) {
     const float lx = kFood.x + 0.5f - p.x, ly = kLightHeight - p.y, lz = kFood.y + 0.5f - p.z;
     const float distance = std::sqrt(lx * lx + ly * ly + lz * lz);
