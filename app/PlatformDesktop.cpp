@@ -1,3 +1,4 @@
+#include "app/DesktopSystem.h"
 #include "app/Platform.h"
 #include "app/PlatformGlfw.h"
 
@@ -9,13 +10,16 @@
 #include <cstdio>
 
 bool Platform::load() {
+    connectStandardStreams();
+    char line[512];
     if (!startGlfw()) {
         const char* why = nullptr;
         glfwGetError(&why);
-        std::fprintf(stderr,
-                     "Coilrun: cannot start the window system (%s); is a display set? "
-                     "Without one, run it under xvfb-run.\n",
-                     why ? why : "no reason given");
+        std::snprintf(line, sizeof line,
+                      "Coilrun: cannot start the window system (%s); is a display set? "
+                      "Without one, run it under xvfb-run.\n",
+                      why ? why : "no reason given");
+        reportStartupFailure(line);
         return false;
     }
 
@@ -28,7 +32,7 @@ bool Platform::load() {
     window = glfwCreateWindow(kWindowWidth, kWindowHeight, "Coilrun", nullptr, nullptr);
     if (!window) {
         // The error callback writes without a line end: start a line of our own.
-        std::fputs("\nCoilrun: cannot open an 800 by 600 window with an OpenGL 3.2 core context\n", stderr);
+        reportStartupFailure("\nCoilrun: cannot open an 800 by 600 window with an OpenGL 3.2 core context\n");
         glfwTerminate();
         window = nullptr;
         return false;
@@ -39,8 +43,9 @@ bool Platform::load() {
     const GLenum glew = glewInit();
     glGetError(); // the loader may leave an error flag behind
     if (glew != GLEW_OK) {
-        std::fprintf(stderr, "Coilrun: cannot load the OpenGL entry points (%s)\n",
-                     reinterpret_cast<const char*>(glewGetErrorString(glew)));
+        std::snprintf(line, sizeof line, "Coilrun: cannot load the OpenGL entry points (%s)\n",
+                      reinterpret_cast<const char*>(glewGetErrorString(glew)));
+        reportStartupFailure(line);
         glfwTerminate();
         window = nullptr;
         return false;

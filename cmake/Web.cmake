@@ -18,11 +18,6 @@ target_link_options(coilrun PRIVATE
   -sENVIRONMENT=web
   --preload-file ${COILRUN_WEB_STAGE}@data)
 
-# Debian's stb_image header, without the rest of the host's /usr/include.
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)
-file(CREATE_LINK /usr/include/stb ${CMAKE_BINARY_DIR}/include/stb SYMBOLIC)
-target_include_directories(coilrun_render_base SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/include)
-
 # emcc's JavaScript optimizer needs Debian's node modules (acorn), which a
 # Node.js from elsewhere does not look in.
 set(COILRUN_WEB_LINK_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
@@ -76,7 +71,7 @@ add_custom_target(coilrun_web_offline ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)
 # ---- The browser test ----
 # Where the probes of the scene fall, from the game's own World and camera
 # maths under the browser's C runtime (its rand gives the food); run by Node.
-add_executable(web_probe_points tests/web/ProbePoints.cpp)
+add_executable(web_probe_points tests/ProbePoints.cpp)
 target_link_libraries(web_probe_points PRIVATE coilrun_render_base coilrun_warnings)
 # One file: this emscripten would fetch() a separate .wasm, which Node cannot do
 # with a file path.

@@ -2,7 +2,15 @@
 
 #include <cstdio>
 
-std::string dataDirectory() { return "data/"; }
+// Written with the platform's own separator: data\ on Windows, the game's
+// home platform, where the player may see it in a message.
+std::string dataDirectory() {
+#ifdef _WIN32
+    return "data\\";
+#else
+    return "data/";
+#endif
+}
 
 std::string dataPath(const std::string& name) { return dataDirectory() + name; }
 

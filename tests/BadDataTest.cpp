@@ -68,6 +68,9 @@ std::string testName(std::string s) {
 }
 
 std::vector<BadData> cases() {
+    // How the game names its data folder in messages: data\ in the Windows
+    // build, whose tests set COILRUN_DATA_DIRECTORY.
+    const std::string data = fromEnvironment("COILRUN_DATA_DIRECTORY", "data/");
     std::vector<BadData> all;
     for (const std::string& file : dataFiles()) {
         const bool shader = file != "font.png" && file != "font.csv";
@@ -82,7 +85,7 @@ std::vector<BadData> cases() {
                        [file](const TempDataDir& d) { makeUnreadable(d, file); }, expected});
     }
     all.push_back({"data_folder_missing", [](const TempDataDir& d) { fs::remove_all(d.root / "data"); },
-                   "Error: Failed to load font.png!\n  cannot open data/font.png\n"});
+                   "Error: Failed to load font.png!\n  cannot open " + data + "font.png\n"});
     all.push_back(
         {"shader_syntax_error",
          [](const TempDataDir& d) { d.write("2dBlur.frag", "#version 150 core\nvoid main() { oops }\n"); },
@@ -92,12 +95,12 @@ std::vector<BadData> cases() {
                        const std::string png = readWhole(d.root / "data" / "font.png");
                        d.write("font.png", png.substr(0, png.size() / 2));
                    },
-                   "Error: Failed to load font.png!\n  data/font.png: not a readable PNG image ("});
+                   "Error: Failed to load font.png!\n  " + data + "font.png: not a readable PNG image ("});
     all.push_back({"font_not_an_image", [](const TempDataDir& d) { d.write("font.png", "GIF89a not a png"); },
-                   "Error: Failed to load font.png!\n  data/font.png: not a readable PNG image ("});
+                   "Error: Failed to load font.png!\n  " + data + "font.png: not a readable PNG image ("});
     all.push_back({"font_huge_header",
                    [](const TempDataDir& d) { copyRegressionInput(d, "huge-header.png"); },
-                   "Error: Failed to load font.png!\n  data/font.png: not a readable PNG image ("});
+                   "Error: Failed to load font.png!\n  " + data + "font.png: not a readable PNG image ("});
     all.push_back({"font_rgba", [](const TempDataDir& d) { writePng(d, 512, 512, 4); }, ""});
     all.push_back({"font_grey", [](const TempDataDir& d) { writePng(d, 512, 512, 1); }, ""});
     all.push_back({"font_grey_alpha", [](const TempDataDir& d) { writePng(d, 512, 512, 2); }, ""});
@@ -143,7 +146,7 @@ TEST_P(BadDataTest, IsReportedAndTheGameRunsOn) {
     const BadData& c = GetParam();
     TempDataDir dir(true);
     c.spoil(dir);
-    GameProcess game(COILRUN_BINARY, dir.root.string());
+    GameProcess game(gameCommand(COILRUN_BINARY), dir.root.string());
     ASSERT_TRUE(game.waitForWindow(60));
     // A frame-rate line proves frames are being drawn.
     const bool drawing = game.waitForLine(60, [](const std::string& line) {

@@ -43,7 +43,7 @@ protected:
             << "no frame-rate line: " << game.output();
     }
 
-    GameProcess game{COILRUN_BINARY, COILRUN_SOURCE_DIR};
+    GameProcess game{gameCommand(COILRUN_BINARY), gameFolder(COILRUN_SOURCE_DIR)};
 };
 
 TEST_F(EndToEndTest, PrintsItsFrameRateAndClosesOnEscape) { EXPECT_EQ(game.quitWithEscape(kDeadline), 0); }
@@ -60,6 +60,7 @@ TEST_F(EndToEndTest, AWholeGameAsAPlayerSeesIt) {
     const FontImage waiting = screenshot("waiting");
     ASSERT_EQ(waiting.width, kW);
     expectStartScreenTexts(waiting);
+    expectStartScreenProbes(waiting, firstWorld());
     const double sharp = roughness(waiting, 400, 560);
 
     // Left: the snake turns along its row and runs into the board's edge.

@@ -9,21 +9,43 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
-// The real game binary, started in a folder that holds data/, with its
-// standard output collected through a pipe.
+// The game a test plays and where: `binary` in `folder`, the ones this build
+// made, unless the environment names others. COILRUN_GAME: the game's binary;
+// COILRUN_GAME_FOLDER: the folder it starts in; COILRUN_GAME_RUNNER: a program
+// that runs it, such as wine for the Windows build. The same tests then play
+// the Windows game under Wine.
+inline std::string fromEnvironment(const char* name, const std::string& otherwise = "") {
+    const char* value = std::getenv(name);
+    return value && *value ? value : otherwise;
+}
+inline std::vector<std::string> gameCommand(const std::string& binary) {
+    std::vector<std::string> command;
+    if (const std::string runner = fromEnvironment("COILRUN_GAME_RUNNER"); !runner.empty())
+        command.push_back(runner);
+    command.push_back(fromEnvironment("COILRUN_GAME", binary));
+    return command;
+}
+inline std::string gameFolder(const std::string& folder) { return fromEnvironment("COILRUN_GAME_FOLDER", folder); }
+
+// The real game, started in a folder that holds data/, with its standard
+// output collected through a pipe.
 class GameProcess {
 public:
-    GameProcess(const std::string& binary, const std::string& workingDirectory) {
+    GameProcess(const std::vector<std::string>& command, const std::string& workingDirectory) {
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
         int fds[2];
-        if (pipe(fds) != 0) return;
+        if (command.empty() || pipe(fds) != 0) return;
         pid = fork();
         if (pid == 0) {
             dup2(fds[1], 1);
             close(fds[0]);
             close(fds[1]);
             if (chdir(workingDirectory.c_str()) != 0) _exit(127);
-            execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         close(fds[1]);
@@ -50,11 +72,18 @@ public:
         return !exited;
     }
 
-    // Standard output so far.
+    // Standard output so far, with the Windows C runtime's CR LF line ends
+    // read as LF.
     const std::string& output() {
         char chunk[4096];
-        for (ssize_t n; (n = read(outFd, chunk, sizeof chunk)) > 0;)
+        bool more = false;
+        for (ssize_t n; (n = read(outFd, chunk, sizeof chunk)) > 0; more = true)
             out.append(chunk, static_cast<std::size_t>(n));
+        if (!more) return out;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            if (out[i] != '\r' || i + 1 == out.size() || out[i + 1] != '\n') out[kept++] = out[i];
+        out.resize(kept);
         return out;
     }
 

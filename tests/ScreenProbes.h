@@ -1,7 +1,10 @@
 #pragma once
 
 // What the game's window shows as a player sees it: screenshots of the
-// screen, and counts of text-coloured pixels.
+// window, counts of text-coloured pixels, and the scene's objects where the
+// camera puts them.
+#include "SceneColours.h"
+
 #include "render/FontImage.h"
 #include "render/SceneLook.h"
 
@@ -20,15 +23,35 @@ inline bool isPositiveInteger(const std::string& line) {
     return std::atoi(line.c_str()) > 0;
 }
 
-// A screenshot of the whole screen, which the game's window fills. Kept under
-// the name given when COILRUN_SCREENSHOTS names a folder.
+// Where the game's window shows its picture on the screen, as xdotool's
+// "X Y WIDTH HEIGHT"; the whole screen when there is no such window. The
+// desktop game's window fills the test's screen; Wine puts the Windows game's
+// a little below and to the right of the corner.
+inline std::string windowArea() {
+    std::string area;
+    if (std::FILE* p = popen("w=$(xdotool search --name '^Coilrun$' 2>/dev/null | head -n1) && [ -n \"$w\" ] && "
+                             "eval $(xdotool getwindowgeometry --shell $w) && "
+                             "echo \"${WIDTH}x${HEIGHT}+${X}+${Y}\"",
+                             "r")) {
+        char line[64] = "";
+        if (std::fgets(line, sizeof line, p)) area = line;
+        pclose(p);
+    }
+    while (!area.empty() && (area.back() == '\n' || area.back() == ' ')) area.pop_back();
+    return area;
+}
+
+// A screenshot of the game's window. Kept under the name given when
+// COILRUN_SCREENSHOTS names a folder.
 inline FontImage screenshot(const char* name) {
     const char* keep = std::getenv("COILRUN_SCREENSHOTS");
     const std::string path = keep ? std::string(keep) + "/" + name + ".png"
                                   : "/tmp/coilrun-e2e-" + std::to_string(getpid()) + ".png";
+    const std::string area = windowArea();
+    const std::string crop = area.empty() ? "" : " -crop " + area + " +repage";
     FontImage image;
     std::string reason;
-    if (std::system(("import -window root -depth 8 " + path).c_str()) == 0)
+    if (std::system(("import -window root -depth 8" + crop + " " + path).c_str()) == 0)
         loadFontImage(path, image, reason);
     if (!keep) std::remove(path.c_str());
     return image;
@@ -58,4 +81,31 @@ inline void expectStartScreenTexts(const FontImage& image) {
     EXPECT_GT(countIn(image, 150, 305, 650, 335).bright, 150) << "start prompt";
     EXPECT_GT(countIn(image, 20, 16, 260, 71).lit, 500) << "title";
     EXPECT_GT(countIn(image, 700, 16, 780, 71).lit, 100) << "score";
+}
+
+// The first World of a fresh game, whose food the C runtime's never-seeded
+// rand places: glibc's sequence is that of seed 1. Another runtime's first
+// food, as that build's own rules place it (the Windows build's probe tool
+// prints it), comes in COILRUN_FIRST_FOOD as "column row".
+inline World firstWorld() {
+    std::srand(1);
+    World first;
+    if (const char* food = std::getenv("COILRUN_FIRST_FOOD")) {
+        EXPECT_EQ(std::sscanf(food, "%d %d", &first.foodX, &first.foodY), 2) << "COILRUN_FIRST_FOOD=" << food;
+    }
+    return first;
+}
+
+// Each object of the start screen where the camera puts it: the snake, the
+// food, the walls and the floor.
+inline void expectStartScreenProbes(const FontImage& image, const World& world) {
+    ASSERT_EQ(image.width, kWindowWidth);
+    ASSERT_EQ(image.height, kWindowHeight);
+    for (const Probe& p : startScreenProbes(world)) {
+        const Pixel px = project(p.point);
+        const unsigned char* c = &image.pixels[(px.y * image.width + px.x) * 3];
+        const Family seen = familyOf({c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f});
+        EXPECT_EQ(seen, p.family) << p.what << " at (" << px.x << ", " << px.y << ") looks like "
+                                  << nameOf(seen);
+    }
 }

@@ -71,7 +71,7 @@ checkFiles() {
 mkdir "$tmp/elsewhere"
 play() {
     local name=$1 launcher=$2 out
-    if out=$(COILRUN_LAUNCHER=$launcher COILRUN_WORKING_FOLDER=$tmp/elsewhere "$gameCheck" 2>&1); then
+    if out=$(COILRUN_GAME=$launcher COILRUN_GAME_FOLDER=$tmp/elsewhere "$gameCheck" 2>&1); then
         pass "$name: started from another folder, start screen, frame rates, Escape exits 0"
     else
         fail "$name: the game as a player starts it" "$out"

@@ -1,12 +1,14 @@
 #!/bin/bash
 # Runs a command against a private Xvfb server, so tests that open windows or
 # send key presses never share a display. Xvfb picks a free display number.
+# COILRUN_SCREEN sets the screen's size (800x600x24, the game's window, unless
+# set: Wine wants room for its own placing of the window).
 set -u
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 # -noreset: by default the server resets whenever its last client leaves, and
 # refuses connections while it does; tests connect and disconnect all the time.
-Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -noreset -screen 0 "${COILRUN_SCREEN:-800x600x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 for _ in $(seq 200); do
     [ -s "$dir/display" ] && break

@@ -1,0 +1,14 @@
+#pragma once
+
+// What the desktop game asks of its operating system beyond GLFW:
+// app/DesktopSystemPosix.cpp on Linux, app/DesktopSystemWindows.cpp on Windows.
+
+// Call first, before anything is printed. On Linux standard output and error
+// are whatever the shell gave. A Windows GUI program gets none: started from a
+// terminal, it writes to that terminal; redirected, to the file or pipe.
+void connectStandardStreams();
+
+// One line saying why the game cannot start, on standard error; on Windows
+// also in a message box when standard error goes nowhere a player can see,
+// as when the game is started from Explorer or the Start menu.
+void reportStartupFailure(const char* line);

@@ -1,0 +1,7 @@
+#include "app/DesktopSystem.h"
+
+#include <cstdio>
+
+void connectStandardStreams() {}
+
+void reportStartupFailure(const char* line) { std::fputs(line, stderr); }

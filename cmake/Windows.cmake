@@ -1,0 +1,107 @@
+# The game for 64-bit Windows, cross-built with mingw-w64 (cmake/MinGW.cmake),
+# and its two downloads, made by CPack: a zip to unpack anywhere and an NSIS
+# installer. tools/windows.sh fetches and builds the static GLFW and GLEW,
+# configures this build into build-windows/ and runs CPack.
+#
+# Both downloads hold the same folder: coilrun.exe, data\ beside it (the game
+# reads data\ under the current directory, which a double-click and the
+# shortcuts set to this folder), README.txt and the licences.
+
+# ---- The program ----
+# A GUI program (no console window from Explorer), linked statically so it
+# needs only what every Windows has: the system DLLs and opengl32.dll.
+set_target_properties(coilrun PROPERTIES WIN32_EXECUTABLE ON)
+target_link_options(coilrun PRIVATE -static)
+
+# The icon: the desktop's icons in one .ico, made at build time.
+find_program(COILRUN_ICOTOOL icotool REQUIRED)
+set(COILRUN_WINDOWS_ICON ${CMAKE_BINARY_DIR}/coilrun.ico)
+set(COILRUN_ICON_PNGS)
+foreach(size IN ITEMS 256 128 64 48)
+  list(APPEND COILRUN_ICON_PNGS ${PROJECT_SOURCE_DIR}/packaging/icons/${size}x${size}/coilrun.png)
+endforeach()
+add_custom_command(OUTPUT ${COILRUN_WINDOWS_ICON}
+  COMMAND ${COILRUN_ICOTOOL} --create --output=${COILRUN_WINDOWS_ICON} ${COILRUN_ICON_PNGS}
+  DEPENDS ${COILRUN_ICON_PNGS}
+  COMMENT "coilrun.ico from packaging/icons")
+set(COILRUN_WINDOWS_MANIFEST ${CMAKE_BINARY_DIR}/coilrun.manifest)
+configure_file(packaging/windows/coilrun.manifest.in ${COILRUN_WINDOWS_MANIFEST} @ONLY)
+configure_file(packaging/windows/coilrun.rc.in ${CMAKE_BINARY_DIR}/coilrun.rc @ONLY)
+target_sources(coilrun PRIVATE ${CMAKE_BINARY_DIR}/coilrun.rc)
+set_source_files_properties(${CMAKE_BINARY_DIR}/coilrun.rc PROPERTIES
+  OBJECT_DEPENDS "${COILRUN_WINDOWS_ICON};${COILRUN_WINDOWS_MANIFEST}")
+
+# ---- What the downloads hold ----
+configure_file(packaging/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+# stb_image's licence is the comment at the end of Debian's header.
+file(READ /usr/include/stb/stb_image.h COILRUN_STB)
+string(FIND "${COILRUN_STB}" "This software is available under 2 licenses" COILRUN_STB_LICENCE_START)
+string(SUBSTRING "${COILRUN_STB}" ${COILRUN_STB_LICENCE_START} -1 COILRUN_STB_LICENCE)
+string(REGEX REPLACE "\\*/[ \t\r\n]*$" "" COILRUN_STB_LICENCE "${COILRUN_STB_LICENCE}")
+set(COILRUN_LICENCES ${CMAKE_BINARY_DIR}/licenses)
+file(WRITE ${COILRUN_LICENCES}/stb_image.txt "stb_image ${COILRUN_STB_LICENCE}")
+# The runtime that mingw-w64 links into every program: its C runtime start-up
+# and, with the -posix compilers, winpthreads.
+configure_file(/usr/share/doc/mingw-w64-common/copyright ${COILRUN_LICENCES}/mingw-w64-runtime.txt COPYONLY)
+configure_file(packaging/copyright ${COILRUN_LICENCES}/coilrun.txt COPYONLY)
+configure_file(data/font-LICENSE.txt ${COILRUN_LICENCES}/font-dejavu.txt COPYONLY)
+configure_file(${COILRUN_WINDOWS_DEPS}/licenses/glfw.txt ${COILRUN_LICENCES}/glfw.txt COPYONLY)
+configure_file(${COILRUN_WINDOWS_DEPS}/licenses/glew.txt ${COILRUN_LICENCES}/glew.txt COPYONLY)
+
+set(COILRUN_DATA_PATHS ${COILRUN_DATA_FILES})
+list(TRANSFORM COILRUN_DATA_PATHS PREPEND ${PROJECT_SOURCE_DIR}/data/)
+install(TARGETS coilrun RUNTIME DESTINATION .)
+install(FILES ${COILRUN_DATA_PATHS} DESTINATION data)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+install(DIRECTORY ${COILRUN_LICENCES}/ DESTINATION licenses)
+
+# ---- The downloads ----
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_PACKAGE_NAME Coilrun)
+set(CPACK_PACKAGE_VENDOR "Coilrun developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME coilrun-${PROJECT_VERSION}-windows-x86_64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Coilrun)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Coilrun)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A small 3-D snake game")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/licenses/coilrun.txt)
+set(CPACK_STRIP_FILES ON)
+# The zip unpacks into one folder named after it.
+set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+
+# The installer: 64-bit (Debian's makensis makes a 32-bit one unless told),
+# into Program Files, listed in Apps & features with the icon and version.
+set(CPACK_NSIS_PACKAGE_NAME Coilrun)
+set(CPACK_NSIS_DISPLAY_NAME Coilrun)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+set(CPACK_NSIS_MUI_ICON ${COILRUN_WINDOWS_ICON})
+set(CPACK_NSIS_MUI_UNIICON ${COILRUN_WINDOWS_ICON})
+set(CPACK_NSIS_INSTALLED_ICON_NAME coilrun.exe)
+# The shortcuts are made while the install folder is the output folder, so it
+# is their working folder, where the game finds data\.
+set(CPACK_NSIS_MENU_LINKS coilrun.exe Coilrun)
+# A desktop shortcut, offered on the last page and left unticked.
+# Target comes first in these lines, before the script adds any data; CPack
+# hands makensis no option with a space in it.
+set(CPACK_NSIS_DEFINES "
+  Target amd64-unicode
+  !define MUI_FINISHPAGE_SHOWREADME \"\"
+  !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+  !define MUI_FINISHPAGE_SHOWREADME_TEXT \"Create a desktop shortcut\"
+  !define MUI_FINISHPAGE_SHOWREADME_FUNCTION CoilrunDesktopShortcut
+  Function CoilrunDesktopShortcut
+    SetOutPath \"$INSTDIR\"
+    CreateShortCut \"$DESKTOP\\Coilrun.lnk\" \"$INSTDIR\\coilrun.exe\"
+  FunctionEnd")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Delete \"$DESKTOP\\Coilrun.lnk\"")
+# The values above reach CPack as they are written, quotes and all.
+set(CPACK_VERBATIM_VARIABLES ON)
+include(CPack)
+
+# ---- For the tests under Wine ----
+# Where the first food lands under this C runtime, from the game's own rules:
+# tests/windows-test.sh runs it under Wine.
+add_executable(windows_probe_points tests/ProbePoints.cpp)
+target_link_libraries(windows_probe_points PRIVATE coilrun_render_base coilrun_warnings)
+target_link_options(windows_probe_points PRIVATE -static)
