@@ -13,16 +13,18 @@
 set_target_properties(coilrun PROPERTIES WIN32_EXECUTABLE ON)
 target_link_options(coilrun PRIVATE -static)
 
-# The icon: the desktop's icons in one .ico, made at build time.
+# The icon: the desktop's icons in one .ico, made at build time; the largest
+# kept as PNG, as Windows reads it since Vista, a tenth of its bitmap's size.
 find_program(COILRUN_ICOTOOL icotool REQUIRED)
 set(COILRUN_WINDOWS_ICON ${CMAKE_BINARY_DIR}/coilrun.ico)
 set(COILRUN_ICON_PNGS)
-foreach(size IN ITEMS 256 128 64 48)
+foreach(size IN ITEMS 128 64 48)
   list(APPEND COILRUN_ICON_PNGS ${PROJECT_SOURCE_DIR}/packaging/icons/${size}x${size}/coilrun.png)
 endforeach()
 add_custom_command(OUTPUT ${COILRUN_WINDOWS_ICON}
   COMMAND ${COILRUN_ICOTOOL} --create --output=${COILRUN_WINDOWS_ICON} ${COILRUN_ICON_PNGS}
-  DEPENDS ${COILRUN_ICON_PNGS}
+          --raw=${PROJECT_SOURCE_DIR}/packaging/icons/256x256/coilrun.png
+  DEPENDS ${COILRUN_ICON_PNGS} ${PROJECT_SOURCE_DIR}/packaging/icons/256x256/coilrun.png
   COMMENT "coilrun.ico from packaging/icons")
 set(COILRUN_WINDOWS_MANIFEST ${CMAKE_BINARY_DIR}/coilrun.manifest)
 configure_file(packaging/windows/coilrun.manifest.in ${COILRUN_WINDOWS_MANIFEST} @ONLY)

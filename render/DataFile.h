@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-// Every run-time file lives in data/ under the current directory; this is the
-// one place that knows it.
+// Every run-time file lives in data/ (data\ on Windows) under the current
+// directory; this is the one place that knows it.
 std::string dataDirectory();
 std::string dataPath(const std::string& name);
 

@@ -70,6 +70,19 @@ else
     fail "coilrun.exe is not a GUI-subsystem program"
 fi
 
+# Its resources: the icon GLFW gives the window (GLFW_ICON), the version
+# Explorer shows, and the manifest that keeps it out of DPI awareness.
+resources=$(wrestool -l "$exe")
+manifest=$(wrestool -x --raw -t 24 -n 1 "$exe")
+productVersion=$(wrestool -x --raw -t 16 "$exe" | tr -d '\0' | grep -ao 'ProductVersion[0-9.]*' | head -n1)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+if grep -q "name='GLFW_ICON'.*type=group_icon" <<<"$resources" && [ "$productVersion" = "ProductVersion$version" ] &&
+    grep -q '<dpiAwareness[^>]*>unaware</dpiAwareness>' <<<"$manifest"; then
+    pass "coilrun.exe has its icon, version $version and a manifest (DPI unaware)"
+else
+    fail "coilrun.exe's resources: icon, version ($productVersion) or manifest missing" "$resources"
+fi
+
 # Where the first food lands under the Windows C runtime, as the game's own
 # rules built for Windows place it.
 food=$(wine "$build/windows_probe_points.exe" | tr -d '\r' | sed -n 's/^{"food": \[\([0-9]*\), \([0-9]*\)\],$/\1 \2/p')
@@ -108,6 +121,40 @@ run "bad data: no data\\ folder, no font.png, a shader that does not compile" \
     env COILRUN_GAME="$exe" COILRUN_DATA_DIRECTORY='data\' "$linux/tests/bad_data_tests" \
     --gtest_filter='*data_folder_missing*:*font_png_missing*:*shader_syntax_error*'
 
+# ---- A machine without OpenGL 3.2 ----
+# Mesa told to offer no more than OpenGL 3.1. Started with its output
+# redirected, the game says why on standard error and ends with status 1;
+# started as Explorer starts it, with no standard handles (start /unix), it
+# also shows that line in a message box, which Return closes.
+err=$(cd "$folder" && MESA_GL_VERSION_OVERRIDE=3.1 wine coilrun.exe 2>&1 >/dev/null)
+status=$?
+err=$(tr -d '\r' <<<"$err")
+line="Coilrun: cannot open an 800 by 600 window with an OpenGL 3.2 core context"
+if [ "$status" -eq 1 ] && grep -qx "$line" <<<"$err" && [ -z "$(xdotool search --name '^Coilrun cannot start$')" ]; then
+    pass "without OpenGL 3.2, redirected: the reason on standard error, no message box"
+else
+    fail "without OpenGL 3.2, redirected: status $status, standard error:" "$err"
+fi
+(cd "$folder" && MESA_GL_VERSION_OVERRIDE=3.1 wine start /wait /unix "$folder/coilrun.exe" >/dev/null 2>&1) &
+starter=$!
+box=""
+for _ in $(seq 600); do
+    box=$(xdotool search --name '^Coilrun cannot start$' 2>/dev/null | head -n1)
+    [ -z "$box" ] && kill -0 "$starter" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -n "$box" ]; then
+    import -window root -depth 8 "$shots/startup-failure.png"
+    xdotool windowfocus --sync "$box" key Return
+fi
+wait "$starter"
+status=$?
+if [ -n "$box" ] && [ "$status" -eq 1 ]; then
+    pass "without OpenGL 3.2, started as from Explorer: a message box says why, status 1"
+else
+    fail "without OpenGL 3.2, started as from Explorer: message box ${box:-none}, status $status"
+fi
+
 # ---- The installer ----
 installed="$WINEPREFIX/drive_c/Program Files/Coilrun"
 before=$(cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -path '*/Temp' -prune -o -print | sort)
@@ -141,7 +188,6 @@ else
         COILRUN_SCREENSHOTS="$shots" "$linux/tests/installed_game_tests"
 fi
 entry=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Coilrun' 2>/dev/null | tr -d '\r')
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 if grep -q "DisplayVersion.*REG_SZ.*$version\$" <<<"$entry" && grep -q 'DisplayIcon.*coilrun\.exe$' <<<"$entry" &&
     grep -q 'UninstallString.*Uninstall\.exe' <<<"$entry"; then
     pass "Apps & features lists Coilrun $version with its icon and uninstaller"

@@ -1,0 +1,63 @@
+#!/bin/bash
+# The Windows build under Wine against the native Linux build: both games on
+# their start screen, in turn on one Xvfb, for a number of rounds; each run
+# reads the game's own frame-rate lines until it has printed `lines` of them
+# after the first (which includes the start-up). The table gives the medians
+# of all those lines, and the ratio.
+#
+#   bench/windows-wine.sh [rounds] [lines]
+#
+# Builds what is missing first: tools/setup.sh test and tools/windows.sh.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+rounds=${1:-3}
+lines=${2:-8}
+"$root/tools/setup.sh" test >/dev/null
+"$root/tools/windows.sh" >/dev/null
+export WINEPREFIX="$root/build-windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+fi
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+# usage: measure NAME ROUND COMMAND...: runs the game in the source folder,
+# which holds data/, until it has printed enough frame-rate lines.
+measure() {
+    local name=$1 round=$2
+    shift 2
+    : >"$out/$name.$round"
+    (cd "$root" && exec "$@" >"$out/$name.$round" 2>/dev/null) &
+    local game=$!
+    until [ "$(tr -d '\r' <"$out/$name.$round" | grep -c '^[0-9][0-9]*$')" -gt "$lines" ]; do
+        kill -0 "$game" 2>/dev/null || { echo "$name stopped early" >&2; return 1; }
+        sleep 0.5
+    done
+    xdotool keydown Escape
+    wait "$game" || true
+    xdotool keyup Escape
+}
+export -f measure
+export root out lines
+script=$(cat <<SCRIPT
+set -e
+for r in \$(seq $rounds); do
+    measure native \$r "$root/build/coilrun"
+    measure wine \$r wine "$root/build-windows/coilrun.exe"
+done
+wineserver -k 2>/dev/null || true
+SCRIPT
+)
+COILRUN_SCREEN=1024x768x24 "$root/tests/with-display.sh" bash -c "$script"
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+rates() { for r in $(seq "$rounds"); do tr -d '\r' <"$out/$1.$r" | grep '^[0-9][0-9]*$' | tail -n +2; done; }
+echo "cpu: $(lscpu | sed -n 's/^Model name:[[:space:]]*//p'), $(nproc) cores online"
+echo "mesa: $(dpkg-query -W -f='${Version}' libgl1-mesa-dri), wine: $(wine --version)"
+echo "$rounds rounds alternating, $lines frame-rate lines each after the first; medians"
+n=$(rates native | median)
+w=$(rates wine | median)
+printf '%-34s %8s\n' "start screen" "fps"
+printf '%-34s %8.1f\n' "native Linux build" "$n" "Windows build under Wine" "$w"
+printf '%-34s %8.2f\n' "Wine / native" "$(awk -v a="$w" -v b="$n" 'BEGIN { print a / b }')"
