@@ -62,16 +62,19 @@ install(FILES ${COILRUN_PACKAGING_DIR}/coilrun.6.gz DESTINATION share/man/man6)
 install(FILES packaging/copyright ${COILRUN_PACKAGING_DIR}/changelog.gz data/font-LICENSE.txt
         DESTINATION ${COILRUN_INSTALL_DOCDIR})
 
-# Regenerates the committed icons from the board's layout and the scene's colours.
+# Regenerates the committed icons from the board's layout and the scene's
+# colours: the desktop's sizes above, and for the web app's manifest also 192
+# and 512 pixels and a maskable 512 (which a phone cuts to its own shape).
 add_executable(makeicon tools/makeicon.cpp)
 target_link_libraries(makeicon PRIVATE coilrun_game coilrun_warnings)
 set(COILRUN_ICON_COMMANDS)
-foreach(size 48 64 128 256)
+foreach(size 48 64 128 256 192 512)
   list(APPEND COILRUN_ICON_COMMANDS
        COMMAND makeicon ${size} ${PROJECT_SOURCE_DIR}/packaging/icons/${size}x${size}/coilrun.png)
 endforeach()
-add_custom_target(icons ${COILRUN_ICON_COMMANDS} DEPENDS makeicon
-                  COMMENT "Generating packaging/icons/*/coilrun.png")
+add_custom_target(icons ${COILRUN_ICON_COMMANDS}
+                  COMMAND makeicon 512 ${PROJECT_SOURCE_DIR}/packaging/icons/maskable/coilrun-512.png maskable
+                  DEPENDS makeicon COMMENT "Generating packaging/icons/*/coilrun*.png")
 
 # The Debian package: its run-time dependencies come from dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)

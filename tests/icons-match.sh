@@ -7,13 +7,20 @@ set -u
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 failures=0
-for size in 48 64 128 256; do
-    committed=$2/packaging/icons/${size}x$size/coilrun.png
-    if "$1" "$size" "$dir/$size.png" && cmp -s "$dir/$size.png" "$committed"; then
-        echo "ok   $size x $size"
+# usage: match NAME COMMITTED MAKEICON-ARGUMENTS...
+match() {
+    local name=$1 committed=$2
+    shift 2
+    if "$makeicon" "$1" "$dir/icon.png" "${@:2}" && cmp -s "$dir/icon.png" "$committed"; then
+        echo "ok   $name"
     else
-        echo "FAIL $size x $size: $committed is not what makeicon draws"
+        echo "FAIL $name: $committed is not what makeicon draws"
         failures=$((failures + 1))
     fi
+}
+makeicon=$1
+for size in 48 64 128 256 192 512; do
+    match "$size x $size" "$2/packaging/icons/${size}x$size/coilrun.png" "$size"
 done
+match "maskable 512 x 512" "$2/packaging/icons/maskable/coilrun-512.png" 512 maskable
 exit "$failures"

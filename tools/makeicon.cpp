@@ -5,7 +5,12 @@
 // size x size pixels, transparent outside a rounded square. Deterministic, so
 // rerunning it reproduces the committed files.
 //
-//   makeicon <size> <out.png>
+//   makeicon <size> <out.png> [maskable]
+//
+// maskable: the web app's icon that a phone cuts to its own shape (a circle, a
+// squircle): opaque to the edges, with the bracket, the snake and the food
+// inside the central circle that every such shape keeps, four fifths of the
+// edge across.
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #if defined(__GNUC__)
@@ -25,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -69,13 +75,18 @@ constexpr float kSegmentTop = kSegment.top, kSegmentBottom = kSegment.bottom, kS
 // lowers it by 0.5: it reaches below the floor.
 constexpr float kFoodTop = -0.5f + 1.5f * kSegment.top, kFoodHalf = 0.5f * kSegment.half;
 
-// The view: board columns kLeft to kLeft + kSpan and rows kTop to kTop + kSpan.
+// The view: board columns left to left + span and rows top to top + span.
 // A point at height h is drawn kTilt * h rows further north, which shows the
 // south faces as the game's camera does.
-constexpr float kLeft = 3.0f, kTop = 2.75f, kSpan = 9.0f;
+struct View {
+    float left = 0, top = 0, span = 0; // board units
+    float cornerRadius = 0;            // of the icon's edge
+};
+constexpr View kIconView{3.0f, 2.75f, 9.0f, 0.14f};
+// The same centre, seen from far enough that the coil fits the safe circle.
+constexpr View kMaskableView{1.0f, 0.75f, 13.0f, 0.0f};
 constexpr float kTilt = 0.25f;
-constexpr float kCornerRadius = 0.14f; // of the icon's edge
-constexpr int kSamples = 4;            // per pixel along each axis
+constexpr int kSamples = 4; // per pixel along each axis
 
 // The snake, head first: it lies coiled inside the bracket, its head two cells
 // below the food.
@@ -104,7 +115,7 @@ Colour lit(const Colour& base, const Point& p, const Point& n) {
 // Colours of the supersampled picture, row-major, filled back to front.
 class Canvas {
 public:
-    explicit Canvas(int side) : side(side), pixels(static_cast<std::size_t>(side) * side) {}
+    Canvas(int side, const View& view) : side(side), view(view), pixels(static_cast<std::size_t>(side) * side) {}
 
     // A box's south face and its top, centred on (cx, cz).
     void box(const Colour& base, float cx, float cz, float half, float bottom, float top) {
@@ -132,6 +143,7 @@ public:
     }
 
     int side;
+    View view;
     std::vector<Colour> pixels;
 
 private:
@@ -140,15 +152,15 @@ private:
     template <typename PointAt>
     void fill(const Colour& base, float x0, float x1, float y0, float y1, const Point& normal,
               PointAt pointAt) {
-        const float perCell = static_cast<float>(side) / kSpan;
+        const float perCell = static_cast<float>(side) / view.span;
         // The first sample whose centre lies at or past v, so that adjacent
         // faces share no sample.
         auto first = [&](float v, float origin) {
             return std::clamp(static_cast<int>(std::ceil((v - origin) * perCell - 0.5f)), 0, side);
         };
-        for (int py = first(y0, kTop); py < first(y1, kTop); ++py) {
-            for (int px = first(x0, kLeft); px < first(x1, kLeft); ++px) {
-                const Point p = pointAt(kLeft + (px + 0.5f) / perCell, kTop + (py + 0.5f) / perCell);
+        for (int py = first(y0, view.top); py < first(y1, view.top); ++py) {
+            for (int px = first(x0, view.left); px < first(x1, view.left); ++px) {
+                const Point p = pointAt(view.left + (px + 0.5f) / perCell, view.top + (py + 0.5f) / perCell);
                 pixels[static_cast<std::size_t>(py) * side + px] = lit(base, p, normal);
             }
         }
@@ -167,18 +179,21 @@ unsigned char toByte(float v) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int size = argc == 3 ? std::atoi(argv[1]) : 0;
-    if (size < 16 || size > 1024) {
-        std::fprintf(stderr, "usage: makeicon <size 16 to 1024> <out.png>\n");
+    const int size = argc == 3 || argc == 4 ? std::atoi(argv[1]) : 0;
+    const bool maskable = argc == 4 && std::string_view(argv[3]) == "maskable";
+    if (size < 16 || size > 1024 || (argc == 4 && !maskable)) {
+        std::fprintf(stderr, "usage: makeicon <size 16 to 1024> <out.png> [maskable]\n");
         return 2;
     }
     const World world([] { return 0; });
-    Canvas canvas(size * kSamples);
+    const View& view = maskable ? kMaskableView : kIconView;
+    Canvas canvas(size * kSamples, view);
 
     // Row by row from the north, so nearer blocks cover what lies behind them.
-    const int columns = static_cast<int>(kSpan);
-    for (int row = static_cast<int>(kTop); row <= static_cast<int>(kTop + kSpan) + 1; ++row) {
-        for (int column = static_cast<int>(kLeft); column < static_cast<int>(kLeft) + columns; ++column) {
+    const int firstColumn = static_cast<int>(std::floor(view.left));
+    const int lastColumn = static_cast<int>(std::ceil(view.left + view.span));
+    for (int row = static_cast<int>(std::floor(view.top)); row <= static_cast<int>(view.top + view.span) + 1; ++row) {
+        for (int column = firstColumn; column < lastColumn; ++column) {
             const float cx = column + 0.5f, cz = row + 0.5f;
             if (isWallOrRing(world, column, row)) {
                 canvas.box(kWallColour, cx, cz, kWallHalf, 0, kWallTop);
@@ -196,7 +211,7 @@ int main(int argc, char** argv) {
 
     // Box-filter the samples; the alpha channel cuts the rounded corners.
     std::vector<unsigned char> rgba(static_cast<std::size_t>(size) * size * 4);
-    const float radius = kCornerRadius * size * kSamples;
+    const float radius = view.cornerRadius * size * kSamples;
     const float far = canvas.side - radius;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -207,7 +222,7 @@ int main(int argc, char** argv) {
                     const int px = x * kSamples + sx, py = y * kSamples + sy;
                     const float dx = std::max({radius - (px + 0.5f), px + 0.5f - far, 0.0f});
                     const float dy = std::max({radius - (py + 0.5f), py + 0.5f - far, 0.0f});
-                    if (dx * dx + dy * dy > radius * radius) continue;
+                    if (dx * dx + dy * dy > radius * radius && radius > 0) continue;
                     const Colour& c = canvas.pixels[static_cast<std::size_t>(py) * canvas.side + px];
                     sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
                     ++inside;
