@@ -38,6 +38,10 @@ bool Platform::load() {
         return false;
     }
     glfwMakeContextCurrent(window);
+    // The game reads key states once a frame: a key pressed and released
+    // between two reads would never be seen. Sticky keys keep a press until
+    // it has been read once.
+    glfwSetInputMode(window, GLFW_STICKY_KEYS, GLFW_TRUE);
 
     glewExperimental = GL_TRUE;
     const GLenum glew = glewInit();

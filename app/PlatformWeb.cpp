@@ -15,12 +15,18 @@ namespace {
 // Says on the page that there is no WebGL 2 here and what to try.
 EM_JS(void, showNoWebGl2, (), { Module.showNoWebGl2(); });
 
-// Key presses made by touch (a swipe's arrow, a tap's Space), queued by the
-// page: pollTouch holds the next one for one poll, touchKeyDown asks whether
-// it is `key`. The page never holds the same key two polls running, so a press
-// is seen down for one poll and up for at least one.
-EM_JS(void, pollTouch, (), { Module.pollTouch(); });
-EM_JS(bool, touchKeyDown, (int key), { return Module.touchKey == key; });
+// The page queues presses by the game's key codes; it learns them here, so
+// they are written once, in app/Platform.h.
+EM_JS(void, setKeyCodes, (int space, int right, int left, int down, int up),
+      { Module.setKeyCodes(space, right, left, down, up); });
+
+// Presses queued by the page in the order made: keys (one pressed and released
+// between two polls would be lost to GLFW's key state), a swipe's arrow, a
+// tap's Space. pollPresses holds the next one for one poll, pageKeyDown asks
+// whether it is `key`. The page never holds the same key two polls running,
+// so a press is seen down for one poll and up for at least one.
+EM_JS(void, pollPresses, (), { Module.pollPresses(); });
+EM_JS(bool, pageKeyDown, (int key), { return Module.pageKey == key; });
 
 // Returns at the browser's next animation frame: one game frame per frame
 // shown, none while the tab is hidden, none while the context is lost (the
@@ -51,6 +57,7 @@ bool Platform::load() {
         return false;
     }
     glfwMakeContextCurrent(window);
+    setKeyCodes(kKeySpace, kKeyRight, kKeyLeft, kKeyDown, kKeyUp);
     // No loader: emscripten links the GL entry points. No swap interval: the
     // browser paces the frames, and emscripten's GLFW would set it on a main
     // loop callback, which this game does not use.
@@ -58,15 +65,15 @@ bool Platform::load() {
 }
 
 bool Platform::keyPressed(int key) const {
-    return glfwGetKey(window, key) == GLFW_PRESS || touchKeyDown(key);
+    return glfwGetKey(window, key) == GLFW_PRESS || pageKeyDown(key);
 }
 
 // Key and touch events arrive while the page has control, between frames;
-// GLFW has recorded the keys by the time the loop asks, and the page queues
-// the touch gestures.
+// GLFW has recorded the keys' states by the time the loop asks, and the page
+// has queued the presses.
 void Platform::pollEvents() const {
     glfwPollEvents();
-    pollTouch();
+    pollPresses();
 }
 
 // Nothing to close in a page: leaving it is the browser's business.

@@ -53,7 +53,8 @@ const median = (v) => {
 
 async function main() {
   const [beforeDir, afterDir, rounds, seconds, ...flags] = process.argv.slice(2);
-  const servers = {before: await serve(beforeDir, 0), after: await serve(afterDir, 0)};
+  // Without the policy: an earlier page may predate it.
+  const servers = {before: await serve(beforeDir, 0, {policy: false}), after: await serve(afterDir, 0, {policy: false})};
   const url = (name) => `http://127.0.0.1:${servers[name].address().port}/`;
   const browser = await chromium.launch({executablePath: '/usr/bin/chromium', headless: true, args: flags});
   const results = {before: [], after: []};

@@ -15,7 +15,10 @@ before="$root/build-web/compare-${commit:0:12}"
 source "$root/tools/packages.sh"
 install_missing chromium xvfb
 "$root/tools/web.sh" >/dev/null # the working tree's build and the npm packages
-if [ ! -f "$before/build/coilrun.wasm" ]; then
+# The site's folder: build-web/site, or the build folder itself in builds
+# from before it had one.
+siteOf() { if [ -d "$1/site" ]; then echo "$1/site"; else echo "$1"; fi; }
+if [ ! -f "$(siteOf "$before/build")/coilrun.wasm" ]; then
     echo "Building ${commit:0:12} in $before"
     rm -rf "$before"
     mkdir -p "$before/src"
@@ -30,8 +33,8 @@ common=(--headless=new --no-sandbox --disable-background-networking --disable-co
         --no-first-run --disable-quic)
 export NODE_PATH="$root/build-web/node_modules"
 echo "== SwiftShader"
-node "$root/bench/web-pacing.js" "$before/build" "$root/build-web" "$rounds" "$seconds" \
+node "$root/bench/web-pacing.js" "$(siteOf "$before/build")" "$root/build-web/site" "$rounds" "$seconds" \
     "${common[@]}" --use-angle=swiftshader --enable-unsafe-swiftshader
 echo "== ANGLE on OpenGL (Mesa llvmpipe, Xvfb)"
-"$root/tests/with-display.sh" node "$root/bench/web-pacing.js" "$before/build" "$root/build-web" "$rounds" "$seconds" \
+"$root/tests/with-display.sh" node "$root/bench/web-pacing.js" "$(siteOf "$before/build")" "$root/build-web/site" "$rounds" "$seconds" \
     "${common[@]}" --use-angle=gl --ignore-gpu-blocklist

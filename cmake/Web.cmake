@@ -1,9 +1,13 @@
-# The game as a web page, built with emscripten from the same sources:
-# index.html, coilrun.js, coilrun.wasm and coilrun.data (the data folder,
-# preloaded so the game's fopen("data/...") works), the web app manifest with
-# its icons and the service worker sw.js, in the build folder, which any static
-# file server can serve. tools/web.sh installs the npm packages (workbox-build)
-# into the build folder, configures and builds it.
+# The game as a web site, built with emscripten from the same sources, in a
+# folder of its own, build-web/site/, which holds exactly what a static host
+# serves: index.html with its page.css and page.js, coilrun.js, coilrun.wasm
+# and coilrun.data (the data folder, preloaded so the game's fopen("data/...")
+# works), the web app manifest with its icons and screenshots, the service
+# worker sw.js and the licence texts. The build's own files stay outside it.
+# tools/web.sh installs the npm packages the browser test needs, configures
+# and builds it.
+set(COILRUN_SITE ${CMAKE_BINARY_DIR}/site)
+set_target_properties(coilrun PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${COILRUN_SITE})
 
 # The browser's stand-ins for GLFW and OpenGL: emscripten's GLFW 3 on a WebGL 2
 # (OpenGL ES 3.0) context and nothing older. The frame loop yields to the
@@ -45,28 +49,42 @@ add_dependencies(coilrun coilrun_web_data)
 set_target_properties(coilrun PROPERTIES LINK_DEPENDS "${COILRUN_WEB_DATA}"
                       CXX_LINKER_LAUNCHER "${COILRUN_WEB_LINK_LAUNCHER}")
 
-# The page: the canvas and the script that starts the game.
-configure_file(${PROJECT_SOURCE_DIR}/app/PlatformWeb.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+# The page: the canvas, its style and the script that starts the game; no
+# inline script or style, so a strict Content-Security-Policy can serve it.
+configure_file(${PROJECT_SOURCE_DIR}/app/PlatformWeb.html ${COILRUN_SITE}/index.html COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/app/PlatformWeb.css ${COILRUN_SITE}/page.css COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/app/PlatformWeb.js ${COILRUN_SITE}/page.js COPYONLY)
 
 # ---- Installable and offline ----
-# The manifest names the desktop's icons, copied beside it.
-configure_file(${PROJECT_SOURCE_DIR}/app/PlatformWeb.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)
-set(COILRUN_WEB_ICONS)
-foreach(size IN ITEMS 48 64 128 256)
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/icons/${size}x${size}/coilrun.png
-                 ${CMAKE_BINARY_DIR}/icons/coilrun-${size}.png COPYONLY)
-  list(APPEND COILRUN_WEB_ICONS ${CMAKE_BINARY_DIR}/icons/coilrun-${size}.png)
+# The manifest names the icons the icon tool drew and two of the browser
+# test's screenshots, copied beside it.
+set(COILRUN_SITE_FILES)
+macro(coilrun_site_file from to)
+  configure_file(${PROJECT_SOURCE_DIR}/${from} ${COILRUN_SITE}/${to} COPYONLY)
+  list(APPEND COILRUN_SITE_FILES ${COILRUN_SITE}/${to})
+endmacro()
+coilrun_site_file(app/PlatformWeb.webmanifest manifest.webmanifest)
+foreach(size IN ITEMS 48 192 512)
+  coilrun_site_file(packaging/icons/${size}x${size}/coilrun.png icons/coilrun-${size}.png)
 endforeach()
-# The service worker's precache list carries every file's hash, so it is
-# written after the link, from what the link wrote.
+coilrun_site_file(packaging/icons/maskable/coilrun-512.png icons/coilrun-maskable-512.png)
+coilrun_site_file(docs/browser-wide.png screenshots/wide.png)
+coilrun_site_file(docs/browser-phone.png screenshots/narrow.png)
+# What the page is made of, and under which terms: the game, the font its
+# texts are drawn with, stb_image, and emscripten's runtime in coilrun.js.
+coilrun_site_file(packaging/copyright licenses/coilrun.txt)
+coilrun_site_file(data/font-LICENSE.txt licenses/font-dejavu.txt)
+coilrun_stb_licence(${COILRUN_SITE}/licenses/stb_image.txt)
+configure_file(/usr/share/doc/emscripten/copyright ${COILRUN_SITE}/licenses/emscripten.txt COPYONLY)
+# The service worker's list of files with a hash of them all, written after
+# the link, from what the link wrote.
 find_program(COILRUN_NODE node REQUIRED)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
-  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${CMAKE_BINARY_DIR}/node_modules
-          ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${CMAKE_BINARY_DIR}
-  DEPENDS coilrun ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/manifest.webmanifest ${COILRUN_WEB_ICONS}
-          ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${PROJECT_SOURCE_DIR}/tools/npm/package-lock.json
+add_custom_command(OUTPUT ${COILRUN_SITE}/sw.js
+  COMMAND ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${COILRUN_SITE}
+  DEPENDS coilrun ${COILRUN_SITE}/index.html ${COILRUN_SITE}/page.css ${COILRUN_SITE}/page.js ${COILRUN_SITE_FILES}
+          ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${PROJECT_SOURCE_DIR}/app/PlatformWeb.sw.js
   COMMENT "Service worker and its precache list")
-add_custom_target(coilrun_web_offline ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)
+add_custom_target(coilrun_web_offline ALL DEPENDS ${COILRUN_SITE}/sw.js)
 
 # ---- The browser test ----
 # Where the probes of the scene fall, from the game's own World and camera
@@ -82,12 +100,12 @@ if(COILRUN_TESTS)
   enable_testing()
   # Needs playwright-core in node_modules here; tools/web.sh installs it.
   add_test(NAME browser_test
-           COMMAND node ${PROJECT_SOURCE_DIR}/tests/web/browser-test.js ${CMAKE_BINARY_DIR}
+           COMMAND node ${PROJECT_SOURCE_DIR}/tests/web/browser-test.js ${COILRUN_SITE} ${CMAKE_BINARY_DIR}
                    $<TARGET_FILE:web_probe_points>)
   set_tests_properties(browser_test PROPERTIES TIMEOUT 300
                        ENVIRONMENT "NODE_PATH=${CMAKE_BINARY_DIR}/node_modules")
   # The server `tools/web.sh serve` runs, against this build's files.
   add_test(NAME web_server_test
-           COMMAND node ${PROJECT_SOURCE_DIR}/tests/web/server-test.js ${CMAKE_BINARY_DIR})
+           COMMAND node ${PROJECT_SOURCE_DIR}/tests/web/server-test.js ${COILRUN_SITE})
   set_tests_properties(web_server_test PROPERTIES TIMEOUT 60)
 endif()

@@ -35,13 +35,7 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/coilrun.rc PROPERTIES
 
 # ---- What the downloads hold ----
 configure_file(packaging/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
-# stb_image's licence is the comment at the end of Debian's header.
-file(READ /usr/include/stb/stb_image.h COILRUN_STB)
-string(FIND "${COILRUN_STB}" "This software is available under 2 licenses" COILRUN_STB_LICENCE_START)
-string(SUBSTRING "${COILRUN_STB}" ${COILRUN_STB_LICENCE_START} -1 COILRUN_STB_LICENCE)
-string(REGEX REPLACE "\\*/[ \t\r\n]*$" "" COILRUN_STB_LICENCE "${COILRUN_STB_LICENCE}")
-set(COILRUN_LICENCES ${CMAKE_BINARY_DIR}/licenses)
-file(WRITE ${COILRUN_LICENCES}/stb_image.txt "stb_image ${COILRUN_STB_LICENCE}")
+coilrun_stb_licence(${COILRUN_LICENCES}/stb_image.txt)
 # The runtime that mingw-w64 links into every program: its C runtime start-up
 # and, with the -posix compilers, winpthreads.
 configure_file(/usr/share/doc/mingw-w64-common/copyright ${COILRUN_LICENCES}/mingw-w64-runtime.txt COPYONLY)

@@ -95,3 +95,17 @@ TEST_F(EndToEndTest, AWholeGameAsAPlayerSeesIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Left pressed and released at once, in one XTEST burst: both events reach
+// the game before it reads the keyboard again, yet the press must act once.
+TEST_F(EndToEndTest, ATapShorterThanAFrameStillStartsTheGame) {
+    ASSERT_TRUE(showsStartPrompt(screenshot("before-tap")));
+    ASSERT_EQ(std::system("xdotool keydown --delay 0 Left keyup --delay 0 Left"), 0);
+    EXPECT_TRUE(GameProcess::waitUntil(kDeadline, [] { return !showsStartPrompt(screenshot("after-tap")); }))
+        << "the tap was lost: the start prompt stayed";
+    EXPECT_EQ(game.quitWithEscape(kDeadline), 0);
+}
+
+} // namespace

@@ -1,42 +1,41 @@
-// Writes the web build's service worker, DIR/sw.js, with workbox: it
-// precaches the page, the game's script, WebAssembly and data, the manifest
-// and the icons, each under the hash of its contents, so that after one visit
-// the game starts without the network, and a rebuilt file replaces the old
-// one on the next visit (the worker's own text changes with the hashes, so
-// the browser installs the new one and drops the old cache).
-// usage: node tools/web-precache.js DIR   (workbox-build on NODE_PATH)
+// Writes the web site's service worker, DIR/sw.js, from app/PlatformWeb.sw.js:
+// the files the game needs (the page, its style and script, the game's
+// script, WebAssembly and data, the manifest and the page's icon) and a hash
+// of their contents, which names the worker's cache. The worker's text thus
+// changes with any of them, so a rebuilt site replaces the cached one on the
+// next visit.
+// usage: node tools/web-precache.js DIR
 'use strict';
+const crypto = require('crypto');
+const fs = require('fs');
 const path = require('path');
-const {generateSW} = require('workbox-build');
+
+// The page as its address names it, './': the address the browser fetched it
+// by, and so the one its cached copy is kept under.
+const kFiles = ['./', 'page.css', 'page.js', 'coilrun.js', 'coilrun.wasm', 'coilrun.data',
+                'manifest.webmanifest', 'icons/coilrun-48.png'];
 
 const [dir] = process.argv.slice(2);
 if (!dir) {
   console.error('usage: node tools/web-precache.js DIR');
   process.exit(2);
 }
-// One pattern a file: workbox warns about a pattern that matches nothing, and
-// a warning fails the build, so a file missing from the build cannot go
-// unnoticed.
-const kFiles = ['index.html', 'coilrun.js', 'coilrun.wasm', 'coilrun.data', 'manifest.webmanifest', 'icons/*.png'];
-
-generateSW({
-  globDirectory: dir,
-  globPatterns: kFiles,
-  swDest: path.join(dir, 'sw.js'),
-  cacheId: 'coilrun',
-  mode: 'production',
-  inlineWorkboxRuntime: true, // one file, nothing fetched from elsewhere
-  sourcemap: false,
-  // A new worker takes over at once and clears the old precache; the page
-  // that installed it keeps the files it already runs.
-  skipWaiting: true,
-  clientsClaim: true,
-  cleanupOutdatedCaches: true,
-}).then(({count, size, warnings}) => {
-  for (const w of warnings) console.error(`web-precache: ${w}`);
-  if (warnings.length) process.exit(1);
-  console.log(`sw.js: ${count} files, ${size} bytes precached`);
-}, (error) => {
-  console.error(`web-precache: ${error.message}`);
-  process.exit(1);
-});
+const hash = crypto.createHash('sha256');
+let size = 0;
+for (const name of kFiles) {
+  let bytes;
+  try {
+    bytes = fs.readFileSync(path.join(dir, name === './' ? 'index.html' : name));
+  } catch (error) {
+    // A file missing from the site cannot go unnoticed.
+    console.error(`web-precache: ${error.message}`);
+    process.exit(1);
+  }
+  hash.update(name).update('\0').update(bytes);
+  size += bytes.length;
+}
+const worker = fs.readFileSync(path.join(__dirname, '..', 'app', 'PlatformWeb.sw.js'), 'utf8');
+const header = `'use strict';\n// Written by tools/web-precache.js.\nconst kBuild = '${hash.digest('hex').slice(0, 16)}';\n` +
+               `const kFiles = ${JSON.stringify(kFiles)};\n`;
+fs.writeFileSync(path.join(dir, 'sw.js'), header + worker);
+console.log(`sw.js: ${kFiles.length} files, ${size} bytes precached`);

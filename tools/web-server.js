@@ -1,7 +1,9 @@
-// A small static file server for the web build, on 127.0.0.1 only. Used by
+// A small static file server for the web site (build-web/site), on 127.0.0.1
+// only, with the headers the README asks a static host to send. Used by
 // `tools/web.sh serve` and by the browser test.
 // usage: node tools/web-server.js DIR [PORT]   (PORT 0 picks a free one)
 'use strict';
+const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
@@ -11,6 +13,7 @@ const path = require('path');
 // its own.
 const kTypes = {
   '.html': 'text/html; charset=utf-8',
+  '.css': 'text/css',
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
@@ -20,8 +23,22 @@ const kTypes = {
   '.webmanifest': 'application/manifest+json',
 };
 
-function answer(response, status, text) {
-  response.writeHead(status, {'Content-Type': 'text/plain; charset=utf-8'});
+// What the README asks a host to send with every answer: the page runs
+// nothing that is not one of its own files (WebAssembly compiled from
+// coilrun.wasm is allowed), in no other site's frame; no type is guessed; no
+// address leaves with a link; and every file is checked with the server before
+// use, since none of the site's names changes between builds.
+const kHeaders = {
+  'Content-Security-Policy': "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; " +
+                             "img-src 'self'; connect-src 'self'; worker-src 'self'; manifest-src 'self'; " +
+                             "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'",
+  'X-Content-Type-Options': 'nosniff',
+  'Referrer-Policy': 'no-referrer',
+  'Cache-Control': 'no-cache',
+};
+
+function answer(response, status, text, headers = kHeaders) {
+  response.writeHead(status, {...headers, 'Content-Type': 'text/plain; charset=utf-8'});
   response.end(`${text}\n`);
 }
 
@@ -40,23 +57,36 @@ function fileFor(base, requestUrl) {
   return name.endsWith('/') ? path.join(file, 'index.html') : file;
 }
 
-// Resolves with the listening server; its address is server.address().
-function serve(root, port) {
+// Resolves with the listening server; its address is server.address(), and
+// server.served lists what it answered: {url, status, bytes} (bytes of body).
+// {policy: false} leaves out the Content-Security-Policy, for pages built
+// before they could run under it (bench/web-pacing.js compares with those).
+function serve(root, port, {policy = true} = {}) {
   const base = path.resolve(root);
+  const served = [];
+  const always = {...kHeaders};
+  if (!policy) delete always['Content-Security-Policy'];
   const server = http.createServer((request, response) => {
-    if (request.method !== 'GET' && request.method !== 'HEAD') return answer(response, 405, 'method not allowed');
+    response.on('finish', () => served.push({url: request.url, status: response.statusCode, bytes: response.bodyBytes || 0}));
+    if (request.method !== 'GET' && request.method !== 'HEAD') return answer(response, 405, 'method not allowed', always);
     const file = fileFor(base, request.url);
-    if (!file) return answer(response, 400, 'bad request');
+    if (!file) return answer(response, 400, 'bad request', always);
     fs.readFile(file, (error, body) => {
-      if (error) return answer(response, 404, 'not found');
-      response.writeHead(200, {
-        'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-        // A rebuilt game shows on the next reload.
-        'Cache-Control': 'no-cache',
-      });
-      response.end(body);
+      if (error) return answer(response, 404, 'not found', always);
+      // The copy a browser holds is current when its tag matches: it then
+      // gets a few bytes of "not modified" instead of the file again.
+      const tag = `"${crypto.createHash('sha256').update(body).digest('base64url').slice(0, 22)}"`;
+      const headers = {...always, 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream', 'ETag': tag};
+      if (request.headers['if-none-match'] === tag) {
+        response.writeHead(304, headers);
+        return response.end();
+      }
+      response.writeHead(200, headers);
+      response.bodyBytes = request.method === 'GET' ? body.length : 0;
+      response.end(request.method === 'GET' ? body : undefined);
     });
   });
+  server.served = served;
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => resolve(server));

@@ -1,12 +1,13 @@
 #!/bin/bash
 # The browser build: installs the Debian packages that are missing (only
 # those) and the npm packages at the versions tools/npm/package-lock.json
-# names (into build-web/node_modules), then configures once and builds into
-# build-web/: index.html, coilrun.js, coilrun.wasm, coilrun.data, the manifest
-# with its icons and the service worker sw.js, servable by any static file
-# server. Safe to rerun: a second run installs and rebuilds nothing.
+# names (into build-web/node_modules), then configures once and builds the
+# web site into build-web/site/: the page (index.html, page.css, page.js),
+# coilrun.js, coilrun.wasm, coilrun.data, the manifest with its icons and
+# screenshots, the service worker sw.js and the licences, for any static host
+# to serve. Safe to rerun: a second run installs and rebuilds nothing.
 # usage: web.sh          build
-#        web.sh serve    build, then serve it on http://127.0.0.1:8080/ (PORT=... to change)
+#        web.sh serve    build, then serve the site on http://127.0.0.1:8080/ (PORT=... to change)
 #        web.sh test     build, then run the browser test in headless Chromium
 set -euo pipefail
 
@@ -17,14 +18,13 @@ case "$mode" in build | serve | test) ;; *) echo "usage: $0 [serve|test]" >&2; e
 
 packages=(cmake ninja-build emscripten libstb-dev)
 [ "$mode" = test ] && packages+=(chromium)
-# emscripten and the service worker's generator need a Node.js and npm; ones
-# that are already there (from Debian or not) will do.
+# emscripten and the service worker's writer need a Node.js, the browser
+# test npm; ones that are already there (from Debian or not) will do.
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 source "$root/tools/packages.sh"
 install_missing "${packages[@]}"
 
-# workbox-build (the build writes the service worker with it) and
 # playwright-core (the test drives Chromium with it), into the build folder.
 mkdir -p "$build"
 if ! cmp -s "$root/tools/npm/package-lock.json" "$build/node_modules/.coilrun-package-lock.json"; then
@@ -42,7 +42,7 @@ cmake --build "$build" -j2
 
 case "$mode" in
 serve)
-    exec node "$root/tools/web-server.js" "$build" "${PORT:-8080}"
+    exec node "$root/tools/web-server.js" "$build/site" "${PORT:-8080}"
     ;;
 test)
     cd "$build"

@@ -1,16 +1,21 @@
-// The web build in Debian's Chromium, headless with software WebGL 2, played
-// as a player would: in a desktop-sized window the start screen's scene and
-// texts, Left into a game over with its blurred scene, Space back to the start
-// screen with score 0, one frame drawn per frame shown, and a lost and
-// restored WebGL context; on a touch phone upright, a swipe into a game over,
-// a burst of a tap and two swipes into another, and a tap back to the start
-// screen; on a phone on its side, the whole picture; after one visit, the
-// game offline; and the page's messages without WebGL 2 and for each game file
-// that fails to download. Judged from screenshots of the canvas with the
-// desktop pixel tests' probes. Any console error or warning, page error or
+// The web site in Debian's Chromium, headless with software WebGL 2, served as
+// a careful static host serves it (a strict Content-Security-Policy, nosniff),
+// played as a player would: in a desktop-sized window the start screen's
+// scene and texts, a tap of Left shorter than a frame into a game over with its
+// blurred scene, Space back to the start screen with score 0, one frame drawn
+// per frame shown, the keyboard's way to the buttons, the page installable, and
+// a lost and restored WebGL context; in a 1280 x 720 window and on phones, a
+// picture laid out once at its final size; on a touch phone upright, a swipe
+// into a game over, a burst of a tap and two swipes into another, a cancelled
+// touch that is no tap, and a tap back to the start screen; on a phone on its
+// side, the whole picture; a first visit that downloads each file once; after
+// it, the game offline; and the page's messages without JavaScript, without
+// WebGL 2 and for each game file that fails to download. Judged from
+// screenshots of the canvas with the desktop pixel tests' probes. Any console
+// error or warning (a refused script or style among them), page error or
 // failed request fails it, except those a failure scenario expects.
 //
-// usage: node tests/web/browser-test.js BUILD_DIR PROBE_POINTS_JS
+// usage: node tests/web/browser-test.js SITE_DIR BUILD_DIR PROBE_POINTS_JS
 //   with playwright-core on NODE_PATH (tools/web.sh installs it in BUILD_DIR).
 //   Screenshots go to BUILD_DIR/browser-test; COILRUN_SCREENSHOTS=DIR keeps
 //   them there as well.
@@ -27,7 +32,6 @@ const kW = 800, kH = 600;
 // Software WebGL is slow (about ten frames a second here); generous limits.
 const kFirstFramesTimeout = 60000; // ms
 const kStateTimeout = 30000; // ms
-const kKeyHold = 400; // ms: several frames, as the game reads key state once a frame
 
 // ---- Images ----
 
@@ -180,6 +184,7 @@ const kChromiumFlags = ['--headless=new', '--no-sandbox', '--use-angle=swiftshad
                         '--disable-background-networking', '--disable-component-update', '--disable-sync',
                         '--no-first-run', '--disable-quic'];
 const kDesktop = {viewport: {width: 800, height: 680}, deviceScaleFactor: 1}; // the canvas at 800 x 600
+const kWide = {viewport: {width: 1280, height: 720}, deviceScaleFactor: 1};
 const kPhone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 const kLandscape = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
@@ -238,11 +243,30 @@ async function openGame(browser, url, options, allowed = []) {
       await waitFor(what, kStateTimeout, async () => test(image = await game.shot(name)));
       return image;
     },
-    hold: async (key) => {
+    // Holds `key` until the canvas shows what it must cause, then lets it go:
+    // the game reads keys once a frame, which at a few frames a second a
+    // fixed hold can miss. The last screenshot is kept.
+    holdUntil: async (key, what, name, test) => {
       await page.keyboard.down(key);
-      await page.waitForTimeout(kKeyHold);
+      try {
+        return await game.waitForScreen(what, name, test);
+      } finally {
+        await page.keyboard.up(key);
+      }
+    },
+    // Pressed and released at once, between two of the game's frames.
+    tap: async (key) => {
+      await page.keyboard.down(key);
       await page.keyboard.up(key);
     },
+    // The page's layout shifts so far (the Cumulative Layout Shift score).
+    layoutShift: async () => page.evaluate(() => new Promise((resolve) => {
+      let score = 0;
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) if (!e.hadRecentInput) score += e.value;
+      }).observe({type: 'layout-shift', buffered: true});
+      setTimeout(() => resolve(score), 500);
+    })),
     box: async (selector) => page.locator(selector).boundingBox(),
     message: async () => page.evaluate(() => {
       const m = document.getElementById('message');
@@ -255,7 +279,7 @@ async function openGame(browser, url, options, allowed = []) {
       await context.close();
     },
   };
-  await page.goto(url);
+  game.document = await page.goto(url);
   return game;
 }
 
@@ -273,6 +297,10 @@ function checkStartScreen(image, probes, where) {
 // ---- The desktop window's game, its pacing, a lost context ----
 async function desktop(browser, url, probes) {
   const game = await openGame(browser, url, {context: kDesktop});
+  const policy = game.document.headers()['content-security-policy'] || '';
+  check(/script-src 'self' 'wasm-unsafe-eval'/.test(policy) && /style-src 'self'/.test(policy) &&
+            game.document.headers()['x-content-type-options'] === 'nosniff',
+        `served under a strict policy: ${policy}`);
   await game.started();
   check(game.rates.every((r) => r > 0), `frame-rate lines once a second: ${game.rates.join(', ')}`);
 
@@ -289,18 +317,19 @@ async function desktop(browser, url, probes) {
         `background (2, 2) is the clear colour within 3/255: ${[corner.r, corner.g, corner.b].map((v) => Math.round(v * 255))}`);
   const sharp = roughness(waiting, 400, 560);
 
-  // ---- Left: the snake turns left along row 9 and runs into the edge ----
-  await game.hold('ArrowLeft');
-  const playing = await game.shot('browser-playing');
-  check(promptPixels(playing) < 10, 'the start prompt is gone once Left is pressed');
+  // ---- Left, tapped between two frames: the snake turns left along row 9 ----
+  // and runs into the edge. The page queues the press, so the game sees it.
+  await game.tap('ArrowLeft');
+  await game.waitForScreen('the start prompt gone after a tap of Left', 'browser-playing',
+                           (image) => promptPixels(image) < 10);
+  console.log('ok   a tap of Left shorter than a frame starts the game');
   const over = await game.waitForScreen('"Game Over"', 'browser-game-over', isOver);
   console.log('ok   "Game Over"');
   const blurred = roughness(over, 400, 560);
   check(blurred < 0.7 * sharp, `the scene under it is blurred: roughness ${blurred.toFixed(2)} vs ${sharp.toFixed(2)}`);
 
   // ---- Space: a new game, at the start screen with score 0 ----
-  await game.hold(' ');
-  const again = await game.waitForScreen('the start screen again', 'browser-restarted', isWaiting);
+  const again = await game.holdUntil(' ', 'the start screen again', 'browser-restarted', isWaiting);
   check(countIn(again, 200, 270, 600, 300).red < 10, '"Game Over" is gone');
   // Title and score 0 as at the start: the top band matches within 3/255.
   let topBandSame = true;
@@ -308,10 +337,30 @@ async function desktop(browser, url, probes) {
   check(topBandSame, 'title and score 0 as at the start');
 
   // ---- Escape: ignored in a page, the game keeps running ----
-  await game.hold('Escape');
+  await game.page.keyboard.down('Escape');
   let seen = game.rates.length;
   await game.waitFor('frame-rate lines after Escape', kStateTimeout, () => game.rates.length >= seen + 2);
+  await game.page.keyboard.up('Escape');
   console.log('ok   Escape leaves the game running');
+
+  // ---- The keyboard reaches the page ----
+  const focused = () => game.page.evaluate(() => document.activeElement.id);
+  check(await focused() === 'canvas', `the game has the keyboard at the start: ${await focused()}`);
+  await game.page.keyboard.press('Tab');
+  check(await focused() === 'fullscreen', `Tab moves to the Full screen button: ${await focused()}`);
+  await game.page.keyboard.press('Shift+Tab');
+  const canvasFocus = await game.page.evaluate(() => ({
+    id: document.activeElement.id, visible: document.activeElement.matches(':focus-visible'),
+    outline: getComputedStyle(document.activeElement).outlineStyle}));
+  check(canvasFocus.id === 'canvas' && canvasFocus.visible && canvasFocus.outline !== 'none',
+        `Shift+Tab back to the game, with a visible focus: ${JSON.stringify(canvasFocus)}`);
+  const cdp = await game.context.newCDPSession(game.page);
+  const {root} = await cdp.send('DOM.getDocument');
+  const {nodeId} = await cdp.send('DOM.querySelector', {nodeId: root.nodeId, selector: 'canvas'});
+  const {nodes} = await cdp.send('Accessibility.getPartialAXTree', {nodeId, fetchRelatives: false});
+  const name = nodes[0] && nodes[0].name ? nodes[0].name.value : '';
+  check(/Coilrun/.test(name), `the canvas has an accessible name: "${name}"`);
+  check(await game.page.locator('#help').getAttribute('aria-live') === 'polite', 'the help line is announced when it changes');
 
   // ---- One game frame per frame shown ----
   // Frames shown: the page's animation frames, counted beside the game's.
@@ -341,6 +390,7 @@ async function desktop(browser, url, probes) {
   });
   await game.waitFor('the lost-context message', kStateTimeout, async () => /context was lost/.test(await game.message()));
   check(await game.page.locator('#reload').isVisible(), 'a lost context offers Reload');
+  check(await focused() === 'reload', `the keyboard goes to Reload: ${await focused()}`);
   await game.pageShot('browser-context-lost');
   seen = game.rates.length;
   await Promise.all([game.page.waitForNavigation({timeout: kStateTimeout}),
@@ -348,8 +398,53 @@ async function desktop(browser, url, probes) {
   await game.waitFor('frame-rate lines after the restore', kFirstFramesTimeout, () => game.rates.length >= seen + 2);
   check(await game.message() === '', 'the message is gone once the context is back');
   checkStartScreen(await game.shot('browser-context-restored'), probes, 'after the restored context');
+  check(await game.layoutShift() === 0, `desktop: no layout shift: ${await game.layoutShift()}`);
   await game.close();
   return game.rates;
+}
+
+// ---- Installable as an app ----
+// In a profile of its own: Chrome installs nothing from an off-the-record one.
+async function installable(url, server) {
+  const before = server.served.length;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'coilrun-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium', headless: true, args: kChromiumFlags, ...kDesktop});
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    await page.goto(url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await context.newCDPSession(page);
+    const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+    check(installabilityErrors.length === 0, `Chrome finds the page installable: ${JSON.stringify(installabilityErrors)}`);
+    const manifest = await cdp.send('Page.getAppManifest');
+    check(manifest.errors.length === 0, `the manifest has no errors: ${JSON.stringify(manifest.errors)}`);
+    // Chrome fetches the manifest's icon that suits it best and scales it to
+    // the size it shows (144 pixels here): the icon it fetched is the one it uses.
+    const {primaryIcon} = await cdp.send('Page.getManifestIcons');
+    const icon = primaryIcon ? decodePng(Buffer.from(primaryIcon, 'base64')) : {width: 0, height: 0};
+    // (The 48 pixel one is the page's own icon, which the page and its worker fetch.)
+    const fetched = server.served.slice(before).map((s) => s.url)
+                        .filter((u) => /^\/icons\//.test(u) && u !== '/icons/coilrun-48.png');
+    check(icon.width >= 144 && fetched.length > 0 && fetched.every((u) => /coilrun-(192|512)\.png$/.test(u)),
+          `Chrome's icon for the app (${icon.width} x ${icon.height}) is made from the 192 or 512 pixel one: ${
+              fetched.join(', ')}`);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+// ---- A wider window: the picture laid out once, at its final size ----
+async function wide(browser, url) {
+  const game = await openGame(browser, url, {context: kWide});
+  await game.started();
+  await checkFit(game, '1280 x 720', kWide.viewport);
+  await game.waitForScreen('the start screen', 'browser-wide-canvas', isWaiting);
+  await game.pageShot('browser-wide');
+  const shift = await game.layoutShift();
+  check(shift === 0, `1280 x 720: no layout shift at start: ${shift}`);
+  await game.close();
 }
 
 // Touches as a finger makes them, through the browser's input pipeline. A
@@ -367,6 +462,8 @@ async function touchscreen(page) {
       ['touchEnd', []],
     ]),
     tap: (x, y) => send([['touchStart', [{x, y}]], ['touchEnd', []]]),
+    // A touch the browser takes back, as for a system gesture.
+    cancelled: (x, y) => send([['touchStart', [{x, y}]], ['touchCancel', []]]),
   };
 }
 
@@ -421,6 +518,11 @@ async function phone(browser, url) {
                                         'browser-phone-burst', (i) => isOver(i) && turnedDown(i));
   console.log(`ok   phone: a tap, a swipe right and a swipe down made together all acted: the snake at ${
       JSON.stringify(snakeAt(down))}, from ${JSON.stringify(start)}`);
+  // A cancelled touch is no tap: two frame-rate lines later, still over.
+  await fingers.cancelled(mid.x, mid.y);
+  const seen = game.rates.length;
+  await game.waitFor('two frame-rate lines after a cancelled touch', kStateTimeout, () => game.rates.length >= seen + 2);
+  check(isOver(await game.shot('browser-phone-cancelled')), 'phone: a cancelled touch does not start a new game');
   // A tap alone is Space: a new game.
   await fingers.tap(mid.x, mid.y);
   await game.waitForScreen('the start screen after a tap', 'browser-phone-restarted', isWaiting);
@@ -430,6 +532,8 @@ async function phone(browser, url) {
                                                  top: visualViewport.offsetTop, left: visualViewport.offsetLeft}));
   check(view.x === 0 && view.y === 0 && view.scale === 1 && view.top === 0 && view.left === 0,
         `phone: the page did not scroll or zoom: ${JSON.stringify(view)}`);
+  const shift = await game.layoutShift();
+  check(shift === 0, `phone: no layout shift: ${shift}`);
   await game.close();
 }
 
@@ -441,6 +545,8 @@ async function landscape(browser, url) {
   const waiting = await game.waitForScreen('the start screen', 'browser-landscape-canvas', isWaiting);
   check(titleShown(waiting) && scoreShown(waiting), 'landscape: title and score');
   await game.pageShot('browser-landscape');
+  const shift = await game.layoutShift();
+  check(shift === 0, `landscape: no layout shift: ${shift}`);
   await game.close();
 }
 
@@ -459,9 +565,10 @@ async function downloads(browser, url) {
   }
 }
 
-// ---- After one visit, the game plays with the server gone ----
-async function offline(browser, buildDir, probes) {
-  const server = await serve(buildDir, 0);
+// ---- A first visit downloads each file once; after it, the game plays ----
+// ---- with the server gone ----
+async function offline(browser, siteDir, probes) {
+  const server = await serve(siteDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const game = await openGame(browser, url, {context: kDesktop},
                               // The browser's check for a newer service worker finds no server.
@@ -470,6 +577,16 @@ async function offline(browser, buildDir, probes) {
   await game.page.evaluate(() => navigator.serviceWorker.ready);
   await game.waitFor('the service worker in control', kStateTimeout,
                      () => game.page.evaluate(() => navigator.serviceWorker.controller !== null));
+  // What the first visit cost: every answer the server gave until the worker
+  // had the game's files. Each file is downloaded once: the worker's copies
+  // are the page's own, confirmed unchanged by a "304 Not Modified".
+  const whole = server.served.filter((s) => s.status === 200);
+  const twice = whole.filter((s, i) => whole.findIndex((t) => t.url.replace(/\/$/, '/index.html') ===
+                                                              s.url.replace(/\/$/, '/index.html')) !== i);
+  const bytes = server.served.reduce((sum, s) => sum + s.bytes, 0);
+  console.log(`first visit: ${server.served.length} requests, ${bytes} bytes of files (${
+      server.served.filter((s) => s.status === 304).length} answered "not modified")`);
+  check(twice.length === 0, `a first visit downloads each file once${twice.length ? ': twice ' + twice.map((s) => s.url) : ''}`);
   server.closeAllConnections();
   await new Promise((resolve) => server.close(resolve));
   const gone = await fetch(url).then(() => false, () => true);
@@ -482,8 +599,7 @@ async function offline(browser, buildDir, probes) {
   await game.page.reload();
   await game.waitFor('frame-rate lines offline', kFirstFramesTimeout, () => game.rates.length >= seen + 2);
   checkStartScreen(await game.shot('browser-offline'), probes, 'offline');
-  await game.hold('ArrowLeft');
-  await game.waitForScreen('"Game Over" offline', 'browser-offline-game-over', isOver);
+  await game.holdUntil('ArrowLeft', '"Game Over" offline', 'browser-offline-game-over', isOver);
   console.log('ok   offline: the reloaded game plays into Game Over');
   await game.close();
 }
@@ -506,9 +622,20 @@ async function noWebGl2(url) {
   }
 }
 
+// ---- No JavaScript: the page says the game needs it ----
+async function noJavaScript(browser, url) {
+  const context = await browser.newContext({...kDesktop, javaScriptEnabled: false});
+  const page = await context.newPage();
+  await page.goto(url);
+  const text = await page.locator('#frame').innerText();
+  check(/needs JavaScript/.test(text) && !/Loading/.test(text), `without JavaScript the page says: ${text.trim()}`);
+  save('browser-no-javascript', await page.screenshot());
+  await context.close();
+}
+
 async function main() {
-  const [buildDir, probeTool] = process.argv.slice(2);
-  if (!buildDir || !probeTool) throw new Error('usage: browser-test.js BUILD_DIR PROBE_POINTS_JS');
+  const [siteDir, buildDir, probeTool] = process.argv.slice(2);
+  if (!siteDir || !buildDir || !probeTool) throw new Error('usage: browser-test.js SITE_DIR BUILD_DIR PROBE_POINTS_JS');
   keep = process.env.COILRUN_SCREENSHOTS || '';
   shotDir = path.join(buildDir, 'browser-test');
   fs.mkdirSync(shotDir, {recursive: true});
@@ -516,16 +643,19 @@ async function main() {
   const probes = JSON.parse(execFileSync(process.execPath, [probeTool], {encoding: 'utf8'}));
   console.log(`first food under the browser's C runtime: (${probes.food.join(', ')})`);
 
-  const server = await serve(buildDir, 0);
+  const server = await serve(siteDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
   // playwright gives it a fresh temporary --user-data-dir
   const browser = await chromium.launch({executablePath: '/usr/bin/chromium', headless: true, args: kChromiumFlags});
   try {
     const rates = await desktop(browser, url, probes);
+    await installable(url, server);
+    await wide(browser, url);
     await phone(browser, url);
     await landscape(browser, url);
+    await noJavaScript(browser, url);
     await downloads(browser, url);
-    await offline(browser, buildDir, probes);
+    await offline(browser, siteDir, probes);
     const sorted = [...rates].sort((a, b) => a - b);
     console.log(`frame rate in headless Chromium: median ${sorted[sorted.length >> 1]} fps (${rates.join(' ')}) on ${
         os.cpus()[0].model}`);
