@@ -9,12 +9,13 @@
 const os = require('os');
 const {chromium} = require('playwright-core');
 const {serve} = require('../tools/web-server.js');
+const {frameRate} = require('../tools/web-frame-rate.js');
 
 async function measure(browser, url, seconds) {
   const page = await browser.newPage({viewport: {width: 800, height: 680}, deviceScaleFactor: 1});
   const rates = [];
   page.on('console', (m) => {
-    if (/^\d+$/.test(m.text())) rates.push({rate: Number(m.text()), at: Date.now()});
+    if (frameRate(m.text()) !== null) rates.push({rate: frameRate(m.text()), at: Date.now()});
   });
   // Counted from the start, beside whatever the page itself does.
   await page.addInitScript(() => {

@@ -16,16 +16,7 @@ appId=$5
 gameCheck=$6
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-failures=0
-checks=0
-
-pass() { checks=$((checks + 1)); echo "ok   $1"; }
-fail() {
-    checks=$((checks + 1))
-    failures=$((failures + 1))
-    echo "FAIL $1"
-    [ -z "${2:-}" ] || printf '%s\n' "$2" | sed 's/^/    /'
-}
+source "$(dirname "$0")/checks.sh"
 # check NAME command...: passes when the command succeeds and prints nothing.
 check() {
     local name=$1
@@ -183,5 +174,4 @@ else
     fail "DESTDIR=... cmake --install" "$(cat "$tmp/install.log")"
 fi
 
-echo "$((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

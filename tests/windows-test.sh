@@ -34,15 +34,7 @@ fi
 wineserver -k 2>/dev/null
 trap 'wineserver -k 2>/dev/null' EXIT
 
-failures=0
-checks=0
-pass() { checks=$((checks + 1)); echo "ok   $1"; }
-fail() {
-    checks=$((checks + 1))
-    failures=$((failures + 1))
-    echo "FAIL $1"
-    [ -z "${2:-}" ] || printf '%s\n' "$2" | sed 's/^/    /'
-}
+source "$(dirname "$0")/checks.sh"
 # run NAME command...: a gtest program; passes when it does.
 run() {
     local name=$1 out
@@ -97,23 +89,21 @@ export COILRUN_FIRST_FOOD="$food" COILRUN_GAME_RUNNER=wine
 unpacked="$build/test/Spiele für Coilrun"
 rm -rf "$build/test"
 mkdir -p "$unpacked"
-if unzip -q "$zip" -d "$unpacked"; then
-    game=$(find "$unpacked" -name coilrun.exe)
-    folder=$(dirname "$game")
-    run "the unzipped game in \"$unpacked\": start screen, Left to a blurred Game Over, Space, Escape" \
-        env COILRUN_GAME="$game" COILRUN_GAME_FOLDER="$folder" COILRUN_SCREENSHOTS="$shots" \
-        "$linux/tests/end_to_end_tests" --gtest_filter='*Whole*:*FrameRate*'
-    for f in README.txt licenses/glfw.txt licenses/glew.txt licenses/stb_image.txt licenses/font-dejavu.txt \
-        licenses/mingw-w64-runtime.txt; do
-        [ -s "$folder/$f" ] || fail "the zip has no $f"
-    done
-    if [ "$(head -c 200 "$folder/README.txt" | grep -c $'\r$')" -gt 0 ]; then
-        pass "the zip's README.txt and licences are there, README.txt with CR LF ends"
-    else
-        fail "the zip's README.txt has no CR LF ends"
-    fi
+# Everything below plays the unzipped game or compares with it.
+unzip -q "$zip" -d "$unpacked" || { fail "unzip $zip"; summary; exit 1; }
+game=$(find "$unpacked" -name coilrun.exe)
+folder=$(dirname "$game")
+run "the unzipped game in \"$unpacked\": start screen, Left to a blurred Game Over, Space, Escape, a tap shorter than a frame" \
+    env COILRUN_GAME="$game" COILRUN_GAME_FOLDER="$folder" COILRUN_SCREENSHOTS="$shots" \
+    "$linux/tests/end_to_end_tests" --gtest_filter='*Whole*:*FrameRate*:*Tap*'
+for f in README.txt licenses/glfw.txt licenses/glew.txt licenses/stb_image.txt licenses/font-dejavu.txt \
+    licenses/mingw-w64-runtime.txt; do
+    [ -s "$folder/$f" ] || fail "the zip has no $f"
+done
+if [ "$(head -c 200 "$folder/README.txt" | grep -c $'\r$')" -gt 0 ]; then
+    pass "the zip's README.txt and licences are there, README.txt with CR LF ends"
 else
-    fail "unzip $zip"
+    fail "the zip's README.txt has no CR LF ends"
 fi
 
 # ---- Bad data, the rows of the Linux game's table ----
@@ -206,5 +196,4 @@ else
         "$(diff <(printf '%s\n' "$before") <(printf '%s\n' "$after") | grep '^[<>]')"
 fi
 
-echo "$((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

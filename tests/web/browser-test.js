@@ -27,6 +27,7 @@ const path = require('path');
 const zlib = require('zlib');
 const {chromium} = require('playwright-core');
 const {serve} = require('../../tools/web-server.js');
+const {frameRate} = require('../../tools/web-frame-rate.js');
 
 const kW = 800, kH = 600;
 // Software WebGL is slow (about ten frames a second here); generous limits.
@@ -208,7 +209,7 @@ async function openGame(browser, url, options, allowed = []) {
   page.on('console', (message) => {
     const text = message.text();
     if (message.type() === 'error' || message.type() === 'warning') problem(`console ${message.type()}: ${text}`);
-    else if (/^\d+$/.test(text)) rates.push(Number(text));
+    else if (frameRate(text) !== null) rates.push(frameRate(text));
     // The game's own failure lines go to standard output.
     else if (/Shader Error|^Error:/.test(text)) problem(`game: ${text}`);
   });
