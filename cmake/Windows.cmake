@@ -35,6 +35,7 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/coilrun.rc PROPERTIES
 
 # ---- What the downloads hold ----
 configure_file(packaging/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+set(COILRUN_LICENCES ${CMAKE_BINARY_DIR}/licenses)
 coilrun_stb_licence(${COILRUN_LICENCES}/stb_image.txt)
 # The runtime that mingw-w64 links into every program: its C runtime start-up
 # and, with the -posix compilers, winpthreads.
