@@ -10,7 +10,9 @@
 struct GLFWwindow;
 
 // The keys the game reads, by GLFW's codes, in which every platform reports
-// them; app/PlatformGlfw.cpp checks them against GLFW's own names.
+// them; app/PlatformGlfw.cpp checks them against GLFW's own names, and the
+// page (app/PlatformWeb.js), which queues presses by them, learns them from
+// the game at start.
 inline constexpr int kKeySpace = 32;
 inline constexpr int kKeyEscape = 256;
 inline constexpr int kKeyRight = 262;
