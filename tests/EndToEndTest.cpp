@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kW = kWindowWidth;
 constexpr double kDeadline = 60; // seconds for any one state to show
-constexpr int kPromptTop = 305, kPromptBottom = 335;
 
 // Mean difference between neighbouring pixels of a band of rows.
 double roughness(const FontImage& img, int y0, int y1) {
@@ -26,13 +25,6 @@ double roughness(const FontImage& img, int y0, int y1) {
             sum += std::abs(img.pixels[i] - img.pixels[i + 3]);
         }
     return sum / ((y1 - y0) * img.width * 3.0);
-}
-
-bool showsStartPrompt(const FontImage& image) {
-    return image.width == kW && countIn(image, 150, kPromptTop, 650, kPromptBottom).bright > 150;
-}
-bool showsGameOver(const FontImage& image) {
-    return image.width == kW && countIn(image, 200, 270, 600, 350).red > 1000;
 }
 
 class EndToEndTest : public testing::Test {
@@ -69,7 +61,7 @@ TEST_F(EndToEndTest, AWholeGameAsAPlayerSeesIt) {
         playing = screenshot("playing");
         return !showsStartPrompt(playing);
     })) << "the start prompt stayed after Left";
-    EXPECT_LT(countIn(playing, 150, kPromptTop, 650, kPromptBottom).bright, 10) << "the prompt is gone";
+    EXPECT_LT(countIn(playing, areaOf(kStartPromptText)).bright, 10) << "the prompt is gone";
     EXPECT_NE(playing.pixels, waiting.pixels);
 
     FontImage over;
@@ -85,10 +77,11 @@ TEST_F(EndToEndTest, AWholeGameAsAPlayerSeesIt) {
         again = screenshot("restarted");
         return showsStartPrompt(again);
     })) << "no start prompt after Space";
-    EXPECT_LT(countIn(again, 200, 270, 600, 300).red, 10);
-    // Title and score 0 as at the start: the top band is unchanged.
+    EXPECT_FALSE(showsGameOver(again));
+    // Title and score 0 as at the start: the band of their line is unchanged.
+    const int band = areaOf(kTitleText).y1;
     bool topBandSame = true;
-    for (int i = 0; i < kW * 75 * 3; ++i) topBandSame &= waiting.pixels[i] == again.pixels[i];
+    for (int i = 0; i < kW * band * 3; ++i) topBandSame &= waiting.pixels[i] == again.pixels[i];
     EXPECT_TRUE(topBandSame);
 
     EXPECT_EQ(game.quitWithEscape(kDeadline), 0);

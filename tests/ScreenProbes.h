@@ -5,13 +5,16 @@
 // camera puts them.
 #include "SceneColours.h"
 
+#include "app/ScreenTexts.h"
 #include "render/FontImage.h"
 #include "render/SceneLook.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -29,10 +32,11 @@ inline bool isPositiveInteger(const std::string& line) {
 // a little below and to the right of the corner.
 inline std::string windowArea() {
     std::string area;
-    if (std::FILE* p = popen("w=$(xdotool search --name '^Coilrun$' 2>/dev/null | head -n1) && [ -n \"$w\" ] && "
-                             "eval $(xdotool getwindowgeometry --shell $w) && "
-                             "echo \"${WIDTH}x${HEIGHT}+${X}+${Y}\"",
-                             "r")) {
+    if (std::FILE* p =
+            popen("w=$(xdotool search --name '^Coilrun$' 2>/dev/null | head -n1) && [ -n \"$w\" ] && "
+                  "eval $(xdotool getwindowgeometry --shell $w) && "
+                  "echo \"${WIDTH}x${HEIGHT}+${X}+${Y}\"",
+                  "r")) {
         char line[64] = "";
         if (std::fgets(line, sizeof line, p)) area = line;
         pclose(p);
@@ -74,13 +78,39 @@ inline Counts countIn(const FontImage& img, int x0, int y0, int x1, int y1) {
     return c;
 }
 
+// The part of the window a line of the screens' table can cover: its cells'
+// height, and as wide as its characters' cells side by side, since no
+// character of the font advances by more than one cell.
+struct Area {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // pixels from the top-left corner; x1 and y1 left out
+};
+inline Area areaOf(const ScreenText& line, int characters) {
+    const float width = static_cast<float>(characters) * line.size;
+    const float left = line.anchor == TextAnchor::Left     ? line.x
+                       : line.anchor == TextAnchor::Centre ? line.x - width / 2
+                                                           : line.x - width;
+    auto inside = [](float v, int limit) { return std::clamp(static_cast<int>(v), 0, limit); };
+    return {inside(left, kWindowWidth), inside(line.y, kWindowHeight), inside(left + width, kWindowWidth),
+            inside(line.y + line.size, kWindowHeight)};
+}
+inline Area areaOf(const ScreenText& line) { return areaOf(line, static_cast<int>(std::strlen(line.text))); }
+inline Counts countIn(const FontImage& img, const Area& a) { return countIn(img, a.x0, a.y0, a.x1, a.y1); }
+
+// Whether the start prompt's near-white letters are up, or the red "Game Over".
+inline bool showsStartPrompt(const FontImage& image) {
+    return image.width == kWindowWidth && countIn(image, areaOf(kStartPromptText)).bright > 150;
+}
+inline bool showsGameOver(const FontImage& image) {
+    return image.width == kWindowWidth && countIn(image, areaOf(kGameOverText)).red > 1000;
+}
+
 // The title, the score and the start prompt, as the start screen draws them.
 inline void expectStartScreenTexts(const FontImage& image) {
     ASSERT_EQ(image.width, kWindowWidth);
     ASSERT_EQ(image.height, kWindowHeight);
-    EXPECT_GT(countIn(image, 150, 305, 650, 335).bright, 150) << "start prompt";
-    EXPECT_GT(countIn(image, 20, 16, 260, 71).lit, 500) << "title";
-    EXPECT_GT(countIn(image, 700, 16, 780, 71).lit, 100) << "score";
+    EXPECT_TRUE(showsStartPrompt(image)) << "start prompt";
+    EXPECT_GT(countIn(image, areaOf(kTitleText)).lit, 500) << "title";
+    EXPECT_GT(countIn(image, areaOf(kScoreText, 1)).lit, 100) << "score";
 }
 
 // The first World of a fresh game, whose food the C runtime's never-seeded
