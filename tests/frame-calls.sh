@@ -1,10 +1,10 @@
 #!/bin/bash
-# Traces the real game's GL calls with apitrace, twice: once on the start
-# screen, once through a game that Left runs into the board's edge; then
-# frame_calls_tests holds every waiting frame and the game-over frames to the
-# whole designed call sequence, and counts each waiting frame's draws and
-# uploads.
-# usage: draw-calls.sh <coilrun binary> <folder holding data/> <frame_calls_tests binary>
+# The frame-calls test. Traces the real game's GL calls with apitrace, twice:
+# once on the start screen, once through a game that Left runs into the
+# board's edge; then frame_calls_tests holds every waiting frame and the
+# game-over frames to the whole designed call sequence, and counts each
+# waiting frame's draws and uploads.
+# usage: frame-calls.sh <coilrun binary> <folder holding data/> <frame_calls_tests binary>
 set -euo pipefail
 binary=$1
 source=$2
