@@ -31,8 +31,7 @@ class EndToEndTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game.waitForWindow(kDeadline)) << game.output();
-        ASSERT_TRUE(game.waitForLine(kDeadline, isPositiveInteger))
-            << "no frame-rate line: " << game.output();
+        ASSERT_TRUE(game.waitForLine(kDeadline, isFrameRateLine)) << "no frame-rate line: " << game.output();
     }
 
     GameProcess game{gameCommand(COILRUN_BINARY), gameFolder(COILRUN_SOURCE_DIR)};

@@ -7,7 +7,7 @@
 #include "render/SceneGeometry.h"
 #include "render/WorldScene.h"
 
-#include "SceneColours.h"
+#include "ScreenProbes.h"
 #include "TempDataDir.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +34,10 @@ struct Image {
     }
     bool operator==(const Image&) const = default;
 };
+
+// The same pixels as a screenshot of the game holds them, for the checks
+// the end-to-end tests make of screenshots.
+FontImage asScreenshot(const Image& image) { return {kW, kH, image.bytes}; }
 
 Image readPixels(GLuint framebuffer) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
@@ -120,15 +124,8 @@ protected:
 int grey(const Image& image, int x, int y) { return image.bytes[(y * kW + x) * 3]; }
 
 TEST_F(GameRenderTest, EachObjectShowsItsColourWhereTheCameraProjectsIt) {
-    const auto probes = startScreenProbes(*game.world);
     const Image image = composedScene(false);
-    for (const Probe& p : probes) {
-        const Pixel px = project(p.point);
-        ASSERT_TRUE(px.x >= 0 && px.x < kW && px.y >= 0 && px.y < kH) << p.what;
-        const Rgb c = image.at(px.x, px.y);
-        EXPECT_EQ(familyOf(c), p.family) << p.what << " at (" << px.x << ", " << px.y << ") is " << c.r << " "
-                                         << c.g << " " << c.b << ", looks like " << nameOf(familyOf(c));
-    }
+    expectStartScreenProbes(asScreenshot(image), *game.world);
     // The head is darker than the body.
     const Pixel head = project({15.5f, 1.5f, 9.5f}), body = project({15.5f, 1.5f, 10.5f});
     EXPECT_LT(image.at(head.x, head.y).g, image.at(body.x, body.y).g);

@@ -18,14 +18,6 @@
 #include <string>
 #include <unistd.h>
 
-// A frame-rate line.
-inline bool isPositiveInteger(const std::string& line) {
-    if (line.empty() || line.size() > 9) return false;
-    for (char c : line)
-        if (c < '0' || c > '9') return false;
-    return std::atoi(line.c_str()) > 0;
-}
-
 // Where the game's window shows its picture on the screen, as xdotool's
 // "X Y WIDTH HEIGHT"; the whole screen when there is no such window. The
 // desktop game's window fills the test's screen; Wine puts the Windows game's
@@ -126,6 +118,14 @@ inline World firstWorld() {
     return first;
 }
 
+// Which object a point of the board shows, judged by the colour of the pixel
+// the camera puts it on.
+inline Family familyAt(const FontImage& image, const Vec3& point) {
+    const Pixel px = project(point);
+    const unsigned char* c = &image.pixels[(px.y * image.width + px.x) * 3];
+    return familyOf({c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f});
+}
+
 // Each object of the start screen where the camera puts it: the snake, the
 // food, the walls and the floor.
 inline void expectStartScreenProbes(const FontImage& image, const World& world) {
@@ -133,8 +133,8 @@ inline void expectStartScreenProbes(const FontImage& image, const World& world) 
     ASSERT_EQ(image.height, kWindowHeight);
     for (const Probe& p : startScreenProbes(world)) {
         const Pixel px = project(p.point);
-        const unsigned char* c = &image.pixels[(px.y * image.width + px.x) * 3];
-        const Family seen = familyOf({c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f});
+        ASSERT_TRUE(px.x >= 0 && px.x < image.width && px.y >= 0 && px.y < image.height) << p.what;
+        const Family seen = familyAt(image, p.point);
         EXPECT_EQ(seen, p.family) << p.what << " at (" << px.x << ", " << px.y << ") looks like "
                                   << nameOf(seen);
     }
