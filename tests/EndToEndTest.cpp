@@ -27,6 +27,21 @@ double roughness(const FontImage& img, int y0, int y1) {
     return sum / ((y1 - y0) * img.width * 3.0);
 }
 
+// Whether the snake has left the cells a new game puts it in: the point where
+// the start screen shows the top of its head shows something else.
+bool snakeLeftItsStart(const FontImage& image, const World& first) {
+    for (const Probe& p : startScreenProbes(first))
+        if (p.family == Family::Head) return familyAt(image, p.point) != Family::Head;
+    return false;
+}
+
+// What only a game in progress shows: the snake has moved, and neither the
+// start prompt nor "Game Over" is up.
+bool showsPlaying(const FontImage& image, const World& first) {
+    return image.width == kW && snakeLeftItsStart(image, first) && !showsStartPrompt(image) &&
+           !showsGameOver(image);
+}
+
 class EndToEndTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -54,14 +69,28 @@ TEST_F(EndToEndTest, AWholeGameAsAPlayerSeesIt) {
     expectStartScreenProbes(waiting, firstWorld());
     const double sharp = roughness(waiting, 400, 560);
 
-    // Left: the snake turns along its row and runs into the board's edge.
+    // Left: the snake turns along its row and runs into the board's edge. At
+    // full speed that takes well under a second, and a screenshot a good part
+    // of one, so a game can end between two looks at it; then Space starts a
+    // new one and Left goes again, until a look finds the game playing.
+    const World first = firstWorld();
     FontImage playing;
-    ASSERT_TRUE(game.holdKeyUntil("Left", kDeadline, [&] {
-        playing = screenshot("playing");
-        return !showsStartPrompt(playing);
-    })) << "the start prompt stayed after Left";
+    auto lookWhilePlaying = [&] {
+        FontImage shot;
+        game.holdKeyUntil("Left", kDeadline, [&] {
+            shot = screenshot("playing");
+            return showsPlaying(shot, first) || showsGameOver(shot);
+        });
+        if (showsPlaying(shot, first)) {
+            playing = shot;
+            return true;
+        }
+        game.holdKeyUntil("space", kDeadline, [&] { return showsStartPrompt(screenshot("restarted")); });
+        return false;
+    };
+    ASSERT_TRUE(GameProcess::waitUntil(kDeadline, lookWhilePlaying))
+        << "never seen playing after Left: the snake at its start, or the start prompt or \"Game Over\" up";
     EXPECT_LT(countIn(playing, areaOf(kStartPromptText)).bright, 10) << "the prompt is gone";
-    EXPECT_NE(playing.pixels, waiting.pixels);
 
     FontImage over;
     ASSERT_TRUE(GameProcess::waitUntil(kDeadline, [&] {

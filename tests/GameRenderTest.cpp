@@ -310,6 +310,21 @@ TEST_F(GameRenderTest, TitleAndScoreSitWhereTheLayoutPutsThem) {
     EXPECT_EQ(changedIn(frame, plain, 0, kGameOverText.y, kW, start.y - 10).count, 0);
 }
 
+TEST_F(GameRenderTest, PlayingShowsNeitherPromptNorGameOver) {
+    World& w = *game.world;
+    w.queueTurn(Direction::Left);
+    for (int i = 0; i < 10 && w.direction == Direction::None; ++i) w.update(World::kStepPeriod);
+    w.update(World::kStepPeriod);
+    ASSERT_EQ(w.direction, Direction::Left);
+    ASSERT_FALSE(w.gameOver);
+    const Image plain = composedScene(false);
+    const Image frame = renderedFrame();
+    // Below the title and the score's line, the frame is the sharp scene alone.
+    const int below = static_cast<int>(kTitleText.y + kTitleText.size) + 2;
+    EXPECT_EQ(changedIn(frame, plain, 0, below, kW, kH).count, 0);
+    EXPECT_GT(changedIn(frame, plain, 0, 0, kW, below).count, 500) << "the title and the score are drawn";
+}
+
 TEST_F(GameRenderTest, GameOverBlursAndShowsItsTextInTheSameFrame) {
     game.world->gameOver = true;
     const Image blurred = composedScene(true);
