@@ -4,6 +4,7 @@
 // fills, the fixed camera, the lamp over the food and the objects' colours.
 // The scene draws with them; the icon tool, the pixel probes and the
 // frame-calls test read the same values, so a change here reaches them all.
+// What notices a change here are the reference images in tests/reference/.
 #include "render/Math.h"
 
 #include <numbers>

@@ -9,6 +9,7 @@
 
 #include "ScreenProbes.h"
 #include "TempDataDir.h"
+#include "WindowPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -24,32 +25,6 @@
 namespace {
 
 constexpr int kW = kWindowWidth, kH = kWindowHeight;
-
-// Pixels with row 0 at the top, as a player sees them.
-struct Image {
-    std::vector<unsigned char> bytes = std::vector<unsigned char>(kW * kH * 3);
-    Rgb at(int x, int y) const {
-        const unsigned char* p = &bytes[(y * kW + x) * 3];
-        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-    }
-    bool operator==(const Image&) const = default;
-};
-
-// The same pixels as a screenshot of the game holds them, for the checks
-// the end-to-end tests make of screenshots.
-FontImage asScreenshot(const Image& image) { return {kW, kH, image.bytes}; }
-
-Image readPixels(GLuint framebuffer) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    if (framebuffer == 0) glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<unsigned char> raw(kW * kH * 3);
-    glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    Image image;
-    for (int y = 0; y < kH; ++y) std::copy_n(&raw[(kH - 1 - y) * kW * 3], kW * 3, &image.bytes[y * kW * 3]);
-    return image;
-}
 
 // Mean squared difference between neighbouring pixels, against the same for
 // the sharp image: a blur spreads every edge over several pixels and so cuts
