@@ -219,20 +219,18 @@ class TextExpectation {
 public:
     explicit TextExpectation(Frame& frame) : f(frame), widths(readWidths()) {}
 
-    // A line of the screens' table, with the given text (the score's line
-    // writes the score).
-    void line(const ScreenText& line, const std::string& text) {
-        switch (line.anchor) {
-        case TextAnchor::Left: left(text, line.x, line.y, line.size, line.colour); break;
+    // A row of the screens' texts' table, with the given text (the score's
+    // row writes the score).
+    void line(const ScreenText& row, const std::string& text) {
+        switch (row.anchor) {
+        case TextAnchor::Left: left(text, row.x, row.y, row.size, row.colour); break;
         case TextAnchor::Centre:
-            left(text, line.x - 0.5f * width(text, line.size), line.y, line.size, line.colour);
+            left(text, row.x - 0.5f * width(text, row.size), row.y, row.size, row.colour);
             break;
-        case TextAnchor::Right:
-            left(text, line.x - width(text, line.size), line.y, line.size, line.colour);
-            break;
+        case TextAnchor::Right: left(text, row.x - width(text, row.size), row.y, row.size, row.colour); break;
         }
     }
-    void line(const ScreenText& l) { line(l, l.text); }
+    void line(const ScreenText& row) { line(row, row.text); }
 
 private:
     void left(const std::string& text, float x, float y, float size, const Vec3& c) {
