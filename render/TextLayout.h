@@ -20,9 +20,9 @@ constexpr float kWidthUnitsPerSize = 24.0f; // an advance of 24 units equals the
 constexpr int kFirstGlyphCode = 32;         // the image's first cell shows this code, the space
 
 // Where a character goes in a line of text, the one rule for drawing and for
-// measuring. Its glyph is quad (code - 32) of the glyph buffer, found by the
-// first of its four vertices; a control character has no cell and draws
-// nothing (kNoGlyph), but still moves the pen.
+// measuring. Its glyph is quad (code - kFirstGlyphCode) of the glyph buffer,
+// found by the first of its four vertices; a control character has no cell
+// and draws nothing (kNoGlyph), but still moves the pen.
 constexpr int kNoGlyph = -1;
 constexpr int glyphFirstVertex(unsigned char code) {
     return code < kFirstGlyphCode ? kNoGlyph : 4 * (code - kFirstGlyphCode);

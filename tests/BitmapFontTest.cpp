@@ -128,13 +128,14 @@ TEST(BitmapFontTest, TheShippedFontCoversPrintableAscii) {
     EXPECT_EQ(t.height, 512);
     for (int c = 33; c <= 126; ++c) {
         EXPECT_GT(font.charWidths[c], 0) << static_cast<char>(c);
-        EXPECT_LE(font.charWidths[c], 24)
-            << static_cast<char>(c); // 24 units is one cell: no advance passes it
+        // A whole text size is one cell: no advance passes it.
+        EXPECT_LE(font.charWidths[c], kWidthUnitsPerSize) << static_cast<char>(c);
         // Some ink in the character's cell.
-        const int k = c - 32, cx = (k % 16) * 32, cy = (k / 16) * 32;
+        const int k = c - kFirstGlyphCode, cells = t.width / kGlyphCell;
+        const int cx = (k % cells) * kGlyphCell, cy = (k / cells) * kGlyphCell;
         int ink = 0;
-        for (int y = cy; y < cy + 32; ++y)
-            for (int x = cx; x < cx + 32; ++x) ink += t.rgb[(y * 512 + x) * 3] > 128;
+        for (int y = cy; y < cy + kGlyphCell; ++y)
+            for (int x = cx; x < cx + kGlyphCell; ++x) ink += t.rgb[(y * t.width + x) * 3] > 128;
         EXPECT_GT(ink, 3) << static_cast<char>(c);
     }
     EXPECT_GT(font.charWidths[' '], 0);

@@ -72,7 +72,8 @@ inline Counts countIn(const FontImage& img, int x0, int y0, int x1, int y1) {
 
 // The part of the window a line of the screens' table can cover: its cells'
 // height, and as wide as its characters' cells side by side, since no
-// character of the font advances by more than one cell.
+// character of the font advances by more than one cell (the font test holds
+// the shipped font to that).
 struct Area {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // pixels from the top-left corner; x1 and y1 left out
 };
