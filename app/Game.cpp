@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/ScreenTexts.h"
 #include "game/World.h"
 #include "render/BitmapFont.h"
 #include "render/Composition.h"
@@ -8,18 +9,18 @@
 
 #include <GL/glew.h>
 
+#include <string_view>
+
 namespace {
 
-struct TextLine {
-    const char* text;
-    float x, y, size; // pixels
-    Vec3 color;
-};
-constexpr TextLine kTitle{"Coilrun", 20, 16, 55, {0.35f, 0.35f, 0.35f}};
-constexpr TextLine kScore{"" /* the score itself */, 780, 16, 55, {0.65f, 0.65f, 0.65f}};
-constexpr TextLine kGameOver{"Game Over", 400, 275, 75, {0.75f, 0.15f, 0.05f}};
-constexpr TextLine kRestartPrompt{"Press SPACE to restart", 400, 350, 20, {0.5f, 0.5f, 0.5f}};
-constexpr TextLine kStartPrompt{"Press LEFT, RIGHT or UP to start!", 400, 310, 20, {0.75f, 0.75f, 0.75f}};
+void drawLine(const BitmapFont& font, const ScreenText& line, std::string_view text) {
+    switch (line.anchor) {
+    case TextAnchor::Left: font.drawText(text, line.x, line.y, line.size, line.colour); break;
+    case TextAnchor::Centre: font.drawTextCentered(text, line.x, line.y, line.size, line.colour); break;
+    case TextAnchor::Right: font.drawTextRight(text, line.x, line.y, line.size, line.colour); break;
+    }
+}
+void drawLine(const BitmapFont& font, const ScreenText& line) { drawLine(font, line, line.text); }
 
 } // namespace
 
@@ -51,14 +52,13 @@ void Game::drawScene() const {
 void Game::compose() const { composition->compose(world->gameOver); }
 
 void Game::drawTexts() const {
-    font->drawText(kTitle.text, kTitle.x, kTitle.y, kTitle.size, kTitle.color);
-    font->drawTextRight(intToString(world->score), kScore.x, kScore.y, kScore.size, kScore.color);
+    drawLine(*font, kTitleText);
+    drawLine(*font, kScoreText, intToString(world->score));
     if (world->gameOver) {
-        for (const TextLine& line : {kGameOver, kRestartPrompt})
-            font->drawTextCentered(line.text, line.x, line.y, line.size, line.color);
+        drawLine(*font, kGameOverText);
+        drawLine(*font, kRestartPromptText);
     } else if (world->direction == Direction::None) {
-        font->drawTextCentered(kStartPrompt.text, kStartPrompt.x, kStartPrompt.y, kStartPrompt.size,
-                               kStartPrompt.color);
+        drawLine(*font, kStartPromptText);
     }
 }
 

@@ -1,12 +1,15 @@
 // Micro-benchmarks of the hot pure code: no window needed.
+#include "app/ScreenTexts.h"
 #include "game/Autopilot.h"
 #include "game/World.h"
-#include "render/BitmapFont.h"
+#include "render/DataFile.h"
 #include "render/Math.h"
+#include "render/TextLayout.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -70,11 +73,11 @@ void BM_PlaceFoodNearlyFull(benchmark::State& state) {
 BENCHMARK(BM_PlaceFoodNearlyFull)->Arg(1)->Arg(10)->Arg(100);
 
 void BM_TextWidth(benchmark::State& state) {
-    std::FILE* list = std::fopen("data/font.csv", "r");
+    std::FILE* list = std::fopen(dataPath("font.csv").c_str(), "r");
     const FontTables tables = buildFontTables(list, 512, 512);
     if (list) std::fclose(list);
     for (auto _ : state)
-        benchmark::DoNotOptimize(textWidth(tables.charWidths, "Press LEFT, RIGHT or UP to start!", 20));
+        benchmark::DoNotOptimize(textWidth(tables.charWidths, kStartPromptText.text, kStartPromptText.size));
 }
 BENCHMARK(BM_TextWidth);
 

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <functional>
 
-// Codes are shared with the key handling; odd codes are vertical, even codes
+// The rules' own codes, 0 for none; no key code is one of them (app/FrameLoop.h
+// maps each arrow key to its direction). Odd codes are vertical, even codes
 // horizontal, so two directions are perpendicular exactly when their parity differs.
 enum class Direction : std::int32_t { None = 0, Up = 1, Right = 2, Down = 3, Left = 4 };
 

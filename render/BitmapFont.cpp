@@ -66,13 +66,12 @@ void BitmapFont::drawText(std::string_view text, float x, float y, float size, c
     glUniform2f(glGetUniformLocation(program->programId, "scale"), pen.sx, pen.sy);
     const GLint placement = glGetUniformLocation(program->programId, "placement");
     for (const char ch : text) {
-        const int c = static_cast<unsigned char>(ch);
-        // Control characters have no cell but still advance by their width.
-        if (c >= 32) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (const int first = glyphFirstVertex(c); first != kNoGlyph) {
             glUniform2f(placement, pen.px, pen.py);
-            glDrawArrays(GL_TRIANGLE_FAN, 4 * (c - 32), 4);
+            glDrawArrays(GL_TRIANGLE_FAN, first, 4);
         }
-        pen.px += static_cast<float>(charWidths[c]) / kWidthUnitsPerSize * pen.sx;
+        pen.px += glyphAdvance(charWidths, c) * pen.sx;
     }
     glDisable(GL_BLEND);
 }

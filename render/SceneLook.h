@@ -3,7 +3,8 @@
 // How the game looks, as plain values without OpenGL: the window the frame
 // fills, the fixed camera, the lamp over the food and the objects' colours.
 // The scene draws with them; the icon tool, the pixel probes and the
-// call-stream test read the same values, so a change here reaches them all.
+// frame-calls test read the same values, so a change here reaches them all.
+// What notices a change here are the reference images in tests/reference/.
 #include "render/Math.h"
 
 #include <numbers>

@@ -74,7 +74,6 @@ std::string intToString(int value) {
 
 float textWidth(const std::array<int, kFontEntries>& charWidths, std::string_view text, float size) {
     float units = 0.0f;
-    for (const char ch : text)
-        units += static_cast<float>(charWidths[static_cast<unsigned char>(ch)]) / kWidthUnitsPerSize;
+    for (const char ch : text) units += glyphAdvance(charWidths, static_cast<unsigned char>(ch));
     return units * size;
 }

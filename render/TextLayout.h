@@ -17,6 +17,21 @@ struct GlyphVertex {
 constexpr int kGlyphCell = 32;              // pixels, edge of one cell in the font image
 constexpr int kFontEntries = 256;           // widths and quads
 constexpr float kWidthUnitsPerSize = 24.0f; // an advance of 24 units equals the text size
+constexpr int kFirstGlyphCode = 32;         // the image's first cell shows this code, the space
+
+// Where a character goes in a line of text, the one rule for drawing and for
+// measuring. Its glyph is quad (code - kFirstGlyphCode) of the glyph buffer,
+// found by the first of its four vertices; a control character has no cell
+// and draws nothing (kNoGlyph), but still moves the pen.
+constexpr int kNoGlyph = -1;
+constexpr int glyphFirstVertex(unsigned char code) {
+    return code < kFirstGlyphCode ? kNoGlyph : 4 * (code - kFirstGlyphCode);
+}
+// How far the pen moves past a character, in text sizes: its width entry over
+// 24 units. A negative entry moves the pen back to the left.
+inline float glyphAdvance(const std::array<int, kFontEntries>& charWidths, unsigned char code) {
+    return static_cast<float>(charWidths[code]) / kWidthUnitsPerSize;
+}
 
 // What the width list and the image size make of a font: the advance table and
 // one quad per cell. Entries the list does not reach stay zero.

@@ -79,9 +79,10 @@ void WorldScene::draw(const World& world, const ScenePalette& palette) const {
             glUniformMatrix4fv(trans, 1, GL_FALSE, model.data());
             drawMesh(floorTile);
             // The same matrix again, on purpose: every draw carries its own
-            // "trans" upload, and the frame's call stream, which the trace
-            // test holds to the call, keeps that shape. The ceiling faces
-            // down, so from this camera it is culled and costs no pixels.
+            // "trans" upload, and the frame's call stream, which the
+            // frame-calls test holds to the call, keeps that shape. The
+            // ceiling faces down, so from this camera it is culled and costs
+            // no pixels.
             glUniformMatrix4fv(trans, 1, GL_FALSE, model.data());
             drawMesh(ceilingQuad);
             if (world.isWall(x, y)) {

@@ -134,12 +134,6 @@ std::vector<BadData> cases() {
     return all;
 }
 
-bool onlyFrameRates(const std::string& out) {
-    for (char c : out)
-        if (c != '\n' && (c < '0' || c > '9')) return false;
-    return true;
-}
-
 class BadDataTest : public testing::TestWithParam<BadData> {};
 
 TEST_P(BadDataTest, IsReportedAndTheGameRunsOn) {
@@ -149,10 +143,7 @@ TEST_P(BadDataTest, IsReportedAndTheGameRunsOn) {
     GameProcess game(gameCommand(COILRUN_BINARY), dir.root.string());
     ASSERT_TRUE(game.waitForWindow(60));
     // A frame-rate line proves frames are being drawn.
-    const bool drawing = game.waitForLine(60, [](const std::string& line) {
-        return !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
-    });
-    EXPECT_TRUE(drawing) << game.output();
+    EXPECT_TRUE(game.waitForLine(60, isFrameRateLine)) << game.output();
     EXPECT_EQ(game.quitWithEscape(60), 0);
     const std::string out = game.output();
     if (c.expected.empty())

@@ -128,13 +128,14 @@ TEST(BitmapFontTest, TheShippedFontCoversPrintableAscii) {
     EXPECT_EQ(t.height, 512);
     for (int c = 33; c <= 126; ++c) {
         EXPECT_GT(font.charWidths[c], 0) << static_cast<char>(c);
-        EXPECT_LE(font.charWidths[c], 24)
-            << static_cast<char>(c); // 24 units is one cell: no advance passes it
+        // A whole text size is one cell: no advance passes it.
+        EXPECT_LE(font.charWidths[c], kWidthUnitsPerSize) << static_cast<char>(c);
         // Some ink in the character's cell.
-        const int k = c - 32, cx = (k % 16) * 32, cy = (k / 16) * 32;
+        const int k = c - kFirstGlyphCode, cells = t.width / kGlyphCell;
+        const int cx = (k % cells) * kGlyphCell, cy = (k / cells) * kGlyphCell;
         int ink = 0;
-        for (int y = cy; y < cy + 32; ++y)
-            for (int x = cx; x < cx + 32; ++x) ink += t.rgb[(y * 512 + x) * 3] > 128;
+        for (int y = cy; y < cy + kGlyphCell; ++y)
+            for (int x = cx; x < cx + kGlyphCell; ++x) ink += t.rgb[(y * t.width + x) * 3] > 128;
         EXPECT_GT(ink, 3) << static_cast<char>(c);
     }
     EXPECT_GT(font.charWidths[' '], 0);
@@ -154,17 +155,32 @@ std::vector<unsigned char> drawnAlone(const BitmapFont& font, std::string_view t
     return pixels;
 }
 
-TEST(BitmapFontTest, ControlCharactersMoveThePenWithoutDrawing) {
+// A character moves the pen by its width whether or not it draws: a control
+// character, which has no cell, shows where the pen went by where the next
+// character lands.
+TEST(BitmapFontTest, ThePenMovesByEachWidthEvenWhereNothingIsDrawn) {
     TempDataDir dir(true);
-    // The shipped font gives control characters no width: give the tab one.
+    // The shipped font gives control characters no width: give two of them one.
     std::string widths;
-    for (int code = 0; code < 127; ++code) widths += (code == '\t' ? "12" : "10") + std::string("\n");
+    for (int code = 0; code < 127; ++code)
+        widths += (code == '\t' ? "12" : code == '\b' ? "-12" : "10") + std::string("\n");
     dir.write("font.csv", widths + "END\n");
     BitmapFont font("font", kW, kH);
-    // 12 units of a 48-pixel text are 24 pixels.
-    const std::vector<unsigned char> tabbed = drawnAlone(font, "\tA", 100);
-    EXPECT_TRUE(tabbed == drawnAlone(font, "A", 124));
-    EXPECT_FALSE(tabbed == drawnAlone(font, "A", 100));
+    struct Case {
+        const char* name;
+        std::string_view text;
+        float x;        // where the text is drawn
+        float aDrawnAt; // where its "A" must land: 12 units of a 48-pixel text are 24 pixels
+    };
+    for (const Case& c : {
+             Case{"a tab moves the pen right", "\tA", 100, 124},
+             Case{"a negative width moves it left", "\bA", 124, 100},
+         }) {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> drawn = drawnAlone(font, c.text, c.x);
+        EXPECT_TRUE(drawn == drawnAlone(font, "A", c.aDrawnAt));
+        EXPECT_FALSE(drawn == drawnAlone(font, "A", c.x));
+    }
 }
 
 TEST(BitmapFontTest, GlyphsAreFilteredLinearly) {

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kW = kWindowWidth;
 constexpr double kDeadline = 60; // seconds for any one state to show
-constexpr int kPromptTop = 305, kPromptBottom = 335;
 
 // Mean difference between neighbouring pixels of a band of rows.
 double roughness(const FontImage& img, int y0, int y1) {
@@ -28,19 +27,26 @@ double roughness(const FontImage& img, int y0, int y1) {
     return sum / ((y1 - y0) * img.width * 3.0);
 }
 
-bool showsStartPrompt(const FontImage& image) {
-    return image.width == kW && countIn(image, 150, kPromptTop, 650, kPromptBottom).bright > 150;
+// Whether the snake has left the cells a new game puts it in: the point where
+// the start screen shows the top of its head shows something else.
+bool snakeLeftItsStart(const FontImage& image, const World& first) {
+    for (const Probe& p : startScreenProbes(first))
+        if (p.family == Family::Head) return familyAt(image, p.point) != Family::Head;
+    return false;
 }
-bool showsGameOver(const FontImage& image) {
-    return image.width == kW && countIn(image, 200, 270, 600, 350).red > 1000;
+
+// What only a game in progress shows: the snake has moved, and neither the
+// start prompt nor "Game Over" is up.
+bool showsPlaying(const FontImage& image, const World& first) {
+    return image.width == kW && snakeLeftItsStart(image, first) && !showsStartPrompt(image) &&
+           !showsGameOver(image);
 }
 
 class EndToEndTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game.waitForWindow(kDeadline)) << game.output();
-        ASSERT_TRUE(game.waitForLine(kDeadline, isPositiveInteger))
-            << "no frame-rate line: " << game.output();
+        ASSERT_TRUE(game.waitForLine(kDeadline, isFrameRateLine)) << "no frame-rate line: " << game.output();
     }
 
     GameProcess game{gameCommand(COILRUN_BINARY), gameFolder(COILRUN_SOURCE_DIR)};
@@ -63,14 +69,28 @@ TEST_F(EndToEndTest, AWholeGameAsAPlayerSeesIt) {
     expectStartScreenProbes(waiting, firstWorld());
     const double sharp = roughness(waiting, 400, 560);
 
-    // Left: the snake turns along its row and runs into the board's edge.
+    // Left: the snake turns along its row and runs into the board's edge. At
+    // full speed that takes well under a second, and a screenshot a good part
+    // of one, so a game can end between two looks at it; then Space starts a
+    // new one and Left goes again, until a look finds the game playing.
+    const World first = firstWorld();
     FontImage playing;
-    ASSERT_TRUE(game.holdKeyUntil("Left", kDeadline, [&] {
-        playing = screenshot("playing");
-        return !showsStartPrompt(playing);
-    })) << "the start prompt stayed after Left";
-    EXPECT_LT(countIn(playing, 150, kPromptTop, 650, kPromptBottom).bright, 10) << "the prompt is gone";
-    EXPECT_NE(playing.pixels, waiting.pixels);
+    auto lookWhilePlaying = [&] {
+        FontImage shot;
+        game.holdKeyUntil("Left", kDeadline, [&] {
+            shot = screenshot("playing");
+            return showsPlaying(shot, first) || showsGameOver(shot);
+        });
+        if (showsPlaying(shot, first)) {
+            playing = shot;
+            return true;
+        }
+        game.holdKeyUntil("space", kDeadline, [&] { return showsStartPrompt(screenshot("restarted")); });
+        return false;
+    };
+    ASSERT_TRUE(GameProcess::waitUntil(kDeadline, lookWhilePlaying))
+        << "never seen playing after Left: the snake at its start, or the start prompt or \"Game Over\" up";
+    EXPECT_LT(countIn(playing, areaOf(kStartPromptText)).bright, 10) << "the prompt is gone";
 
     FontImage over;
     ASSERT_TRUE(GameProcess::waitUntil(kDeadline, [&] {
@@ -85,10 +105,11 @@ TEST_F(EndToEndTest, AWholeGameAsAPlayerSeesIt) {
         again = screenshot("restarted");
         return showsStartPrompt(again);
     })) << "no start prompt after Space";
-    EXPECT_LT(countIn(again, 200, 270, 600, 300).red, 10);
-    // Title and score 0 as at the start: the top band is unchanged.
+    EXPECT_FALSE(showsGameOver(again));
+    // Title and score 0 as at the start: the band of their line is unchanged.
+    const int band = areaOf(kTitleText).y1;
     bool topBandSame = true;
-    for (int i = 0; i < kW * 75 * 3; ++i) topBandSame &= waiting.pixels[i] == again.pixels[i];
+    for (int i = 0; i < kW * band * 3; ++i) topBandSame &= waiting.pixels[i] == again.pixels[i];
     EXPECT_TRUE(topBandSame);
 
     EXPECT_EQ(game.quitWithEscape(kDeadline), 0);

@@ -4,18 +4,24 @@
 // with its count and offset, in order.
 //
 // The expectation is written out here from the rules, independently of the
-// render code: the scene's matrices and colours, the ring, the snake pass over
-// the whole array, the composition, and the text pens with the font's widths.
-// Only the World's state (walls, snake, food, score) comes from game/, by
-// replaying the same moves with the same never-seeded rand(). Object names and
-// uniform locations are the driver's choice, so the expectation names them
-// (<sceneProgram>, <view>, ...) and the check binds each name to the value it
-// first meets, then holds the trace to it; two names never share a value.
+// render code: the scene's matrices, the board, ring and snake passes over
+// the whole array, the composition, and the text pens. What they draw with is
+// read where the game reads it: the look from render/SceneLook.h, the texts'
+// table from app/ScreenTexts.h, the font's widths from data/font.csv (the
+// reference images hold those values to the picture). The World's state
+// (walls, snake, food, score) comes from game/, by replaying the same moves
+// with the same never-seeded rand(). Object names and uniform locations are
+// the driver's choice, so the expectation names them (<sceneProgram>,
+// <view>, ...) and the check binds each name to the value it first meets, then
+// holds the trace to it; two names never share a value.
 //
-// usage: frame_calls_tests <waiting-dump> <game-over-dump> <folder holding data/>
+// usage, in the folder holding data/: frame_calls_tests <waiting-dump> <game-over-dump>
 //   each dump is `apitrace dump --call-nos=no --arg-names=no` of one run.
+#include "app/ScreenTexts.h"
 #include "game/World.h"
+#include "render/DataFile.h"
 #include "render/SceneLook.h"
+#include "render/TextLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +37,7 @@
 
 namespace {
 
-std::string gWaitingDump, gGameOverDump, gSourceDir;
+std::string gWaitingDump, gGameOverDump;
 
 // ---------------------------------------------------------------------------
 // The expectation, in apitrace's text: floats with 7 significant digits.
@@ -201,22 +207,33 @@ void expectComposition(Frame& f, bool gameOver) {
     f.add("glDrawArrays(GL_TRIANGLES, 0, 6)");
 }
 
-// The font's advance widths, one integer a line up to END; entries past the
-// list are 0.
-std::array<int, 256> readWidths() {
-    std::array<int, 256> widths{};
-    std::ifstream in(gSourceDir + "/data/font.csv");
-    std::string line;
-    for (int i = 0; i < 256 && std::getline(in, line) && line.rfind("END", 0) != 0; ++i)
-        widths[i] = std::atoi(line.c_str());
-    return widths;
+// The font's advance widths, as the game reads them from the folder it runs in.
+std::array<int, kFontEntries> readWidths() {
+    std::FILE* list = std::fopen(dataPath("font.csv").c_str(), "r");
+    const FontTables tables = buildFontTables(list, 512, 512); // only the widths matter here
+    if (list) std::fclose(list);
+    return tables.charWidths;
 }
 
 class TextExpectation {
 public:
     explicit TextExpectation(Frame& frame) : f(frame), widths(readWidths()) {}
 
-    void left(const std::string& text, float x, float y, float size, V3 c) {
+    // A row of the screens' texts' table, with the given text (the score's
+    // row writes the score).
+    void line(const ScreenText& row, const std::string& text) {
+        switch (row.anchor) {
+        case TextAnchor::Left: left(text, row.x, row.y, row.size, row.colour); break;
+        case TextAnchor::Centre:
+            left(text, row.x - 0.5f * width(text, row.size), row.y, row.size, row.colour);
+            break;
+        case TextAnchor::Right: left(text, row.x - width(text, row.size), row.y, row.size, row.colour); break;
+        }
+    }
+    void line(const ScreenText& row) { line(row, row.text); }
+
+private:
+    void left(const std::string& text, float x, float y, float size, const Vec3& c) {
         f.add("glBindBuffer(GL_ARRAY_BUFFER, <fontVbo>)");
         f.add("glBindVertexArray(<fontVao>)");
         f.add("glUseProgram(<textProgram>)");
@@ -225,7 +242,7 @@ public:
         f.add("glEnable(GL_BLEND)");
         f.add("glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA)");
         f.add("glGetUniformLocation(<textProgram>, \"color\") = <textColor>");
-        f.add("glUniform3fv(<textColor>, 1, " + list({c.x, c.y, c.z}) + ")");
+        f.add("glUniform3fv(<textColor>, 1, " + list(c) + ")");
         const float w = static_cast<float>(kWindowWidth), h = static_cast<float>(kWindowHeight);
         const float sx = size * 2.0f / w, sy = size * 2.0f / h;
         f.add("glGetUniformLocation(<textProgram>, \"scale\") = <scale>");
@@ -235,31 +252,24 @@ public:
         f.add("glGetUniformLocation(<textProgram>, \"placement\") = <placement>");
         for (const char ch : text) {
             const int code = static_cast<unsigned char>(ch);
-            if (code >= 32) {
+            if (code >= kFirstGlyphCode) {
                 f.add("glUniform2f(<placement>, " + num(px) + ", " + num(py) + ")");
-                f.add("glDrawArrays(GL_TRIANGLE_FAN, " + std::to_string(4 * (code - 32)) + ", 4)");
+                f.add("glDrawArrays(GL_TRIANGLE_FAN, " + std::to_string(4 * (code - kFirstGlyphCode)) +
+                      ", 4)");
             }
-            px = px + static_cast<float>(widths[code]) / 24.0f * sx;
+            px = px + static_cast<float>(widths[code]) / kWidthUnitsPerSize * sx;
         }
         f.add("glDisable(GL_BLEND)");
     }
-    void centred(const std::string& text, float x, float y, float size, V3 c) {
-        left(text, x - 0.5f * width(text, size), y, size, c);
-    }
-    void right(const std::string& text, float x, float y, float size, V3 c) {
-        left(text, x - width(text, size), y, size, c);
-    }
-
-private:
     float width(const std::string& text, float size) const {
         float units = 0.0f;
         for (const char ch : text)
-            units += static_cast<float>(widths[static_cast<unsigned char>(ch)]) / 24.0f;
+            units += static_cast<float>(widths[static_cast<unsigned char>(ch)]) / kWidthUnitsPerSize;
         return units * size;
     }
 
     Frame& f;
-    std::array<int, 256> widths;
+    std::array<int, kFontEntries> widths;
 };
 
 Frame expectFrame(const World& world) {
@@ -267,13 +277,13 @@ Frame expectFrame(const World& world) {
     expectScene(f, world);
     expectComposition(f, world.gameOver);
     TextExpectation text(f);
-    text.left("Coilrun", 20, 16, 55, {0.35f, 0.35f, 0.35f});
-    text.right(std::to_string(world.score), 780, 16, 55, {0.65f, 0.65f, 0.65f});
+    text.line(kTitleText);
+    text.line(kScoreText, std::to_string(world.score));
     if (world.gameOver) {
-        text.centred("Game Over", 400, 275, 75, {0.75f, 0.15f, 0.05f});
-        text.centred("Press SPACE to restart", 400, 350, 20, {0.5f, 0.5f, 0.5f});
+        text.line(kGameOverText);
+        text.line(kRestartPromptText);
     } else if (world.direction == Direction::None) {
-        text.centred("Press LEFT, RIGHT or UP to start!", 400, 310, 20, {0.75f, 0.75f, 0.75f});
+        text.line(kStartPromptText);
     }
     return f;
 }
@@ -358,6 +368,37 @@ void expectSameCalls(const Frame& expected, const Frame& traced, Bindings& bindi
                                     : "the trace stops before: " + expected.calls[n]);
 }
 
+// What every frame of the start screen costs, counted the plain way: 600
+// floor, 600 ceiling, 40 wall, 104 ring, 3 snake and 1 food indexed draws; one
+// array draw for the full-screen quad and one per character of the texts; and
+// nothing uploaded or compiled once the game is drawing.
+TEST(FrameCalls, EveryWaitingFrameDrawsItsBudgetAndUploadsNothing) {
+    const std::vector<Frame> frames = readFrames(gWaitingDump);
+    // Start-up, then the Game's construction with the first frame, then the rest.
+    ASSERT_GE(frames.size(), 11u) << "fewer than 10 game frames traced in " << gWaitingDump;
+    // The title, the score 0 and the start prompt: every character printable.
+    const std::string texts = std::string(kTitleText.text) + "0" + kStartPromptText.text;
+    auto starts = [](const std::string& call, std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (call.rfind(std::string(name) + "(", 0) == 0) return true;
+        return false;
+    };
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        int indexed = 0, arrays = 0, uploads = 0;
+        for (const std::string& call : frames[i].calls) {
+            indexed += starts(call, {"glDrawElements"});
+            arrays += starts(call, {"glDrawArrays"});
+            uploads += starts(call, {"glBufferData", "glBufferSubData", "glTexImage2D", "glTexSubImage2D",
+                                     "glCompileShader", "glLinkProgram"});
+        }
+        EXPECT_EQ(indexed, 1348) << "frame " << i;
+        EXPECT_EQ(arrays, static_cast<int>(1 + texts.size())) << "frame " << i;
+        if (i > 1) {
+            EXPECT_EQ(uploads, 0) << "frame " << i << ": uploads or compiles";
+        }
+    }
+}
+
 TEST(FrameCalls, WaitingFrameIssuesExactlyTheDesignedCalls) {
     const std::vector<Frame> frames = readFrames(gWaitingDump);
     ASSERT_GE(frames.size(), 4u) << "too few frames traced in " << gWaitingDump;
@@ -404,12 +445,11 @@ TEST(FrameCalls, GameOverFrameIssuesExactlyTheDesignedCalls) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <waiting-dump> <game-over-dump> <folder holding data/>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <waiting-dump> <game-over-dump>\n", argv[0]);
         return 2;
     }
     gWaitingDump = argv[1];
     gGameOverDump = argv[2];
-    gSourceDir = argv[3];
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -27,7 +28,33 @@ inline std::vector<std::string> gameCommand(const std::string& binary) {
     command.push_back(fromEnvironment("COILRUN_GAME", binary));
     return command;
 }
-inline std::string gameFolder(const std::string& folder) { return fromEnvironment("COILRUN_GAME_FOLDER", folder); }
+inline std::string gameFolder(const std::string& folder) {
+    return fromEnvironment("COILRUN_GAME_FOLDER", folder);
+}
+
+// A frame-rate line, without its line end: the frames of about the last
+// second, which the game prints with "%d" (digits, no sign, no leading zero).
+inline bool isFrameRateLine(std::string_view line) {
+    if (line.empty() || line.size() > 9 || (line.size() > 1 && line[0] == '0')) return false;
+    return line.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The whole lines of `text`, each without its line end; a last line not yet
+// ended is left out.
+inline std::vector<std::string_view> wholeLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0, nl; (nl = text.find('\n', start)) != std::string_view::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    return lines;
+}
+
+// Whether `out` is frame-rate lines and nothing else, the last one ended.
+inline bool onlyFrameRates(std::string_view out) {
+    if (!out.empty() && out.back() != '\n') return false;
+    for (const std::string_view line : wholeLines(out))
+        if (!isFrameRateLine(line)) return false;
+    return true;
+}
 
 // The real game, started in a folder that holds data/, with its standard
 // output collected through a pipe.
@@ -114,10 +141,8 @@ public:
     template <typename Accept> bool waitForLine(double seconds, Accept accept) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
-            const std::string& text = output();
-            std::size_t start = 0;
-            for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-                if (accept(text.substr(start, nl - start))) return true;
+            for (const std::string_view line : wholeLines(output()))
+                if (accept(line)) return true;
             if (!running()) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -126,13 +151,8 @@ public:
 
     // Frame-rate lines printed so far, each about a second of frames.
     int rateLines() {
-        const std::string& text = output();
         int lines = 0;
-        std::size_t start = 0;
-        for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
-            const std::size_t n = nl - start;
-            lines += n > 0 && n < 10 && text.find_first_not_of("0123456789", start) >= nl;
-        }
+        for (const std::string_view line : wholeLines(output())) lines += isFrameRateLine(line);
         return lines;
     }
 

@@ -1,4 +1,5 @@
 #include "app/Game.h"
+#include "app/ScreenTexts.h"
 #include "game/World.h"
 #include "render/BitmapFont.h"
 #include "render/Composition.h"
@@ -6,8 +7,9 @@
 #include "render/SceneGeometry.h"
 #include "render/WorldScene.h"
 
-#include "SceneColours.h"
+#include "ScreenProbes.h"
 #include "TempDataDir.h"
+#include "WindowPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -23,28 +25,6 @@
 namespace {
 
 constexpr int kW = kWindowWidth, kH = kWindowHeight;
-
-// Pixels with row 0 at the top, as a player sees them.
-struct Image {
-    std::vector<unsigned char> bytes = std::vector<unsigned char>(kW * kH * 3);
-    Rgb at(int x, int y) const {
-        const unsigned char* p = &bytes[(y * kW + x) * 3];
-        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-    }
-    bool operator==(const Image&) const = default;
-};
-
-Image readPixels(GLuint framebuffer) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    if (framebuffer == 0) glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<unsigned char> raw(kW * kH * 3);
-    glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    Image image;
-    for (int y = 0; y < kH; ++y) std::copy_n(&raw[(kH - 1 - y) * kW * 3], kW * 3, &image.bytes[y * kW * 3]);
-    return image;
-}
 
 // Mean squared difference between neighbouring pixels, against the same for
 // the sharp image: a blur spreads every edge over several pixels and so cuts
@@ -119,15 +99,8 @@ protected:
 int grey(const Image& image, int x, int y) { return image.bytes[(y * kW + x) * 3]; }
 
 TEST_F(GameRenderTest, EachObjectShowsItsColourWhereTheCameraProjectsIt) {
-    const auto probes = startScreenProbes(*game.world);
     const Image image = composedScene(false);
-    for (const Probe& p : probes) {
-        const Pixel px = project(p.point);
-        ASSERT_TRUE(px.x >= 0 && px.x < kW && px.y >= 0 && px.y < kH) << p.what;
-        const Rgb c = image.at(px.x, px.y);
-        EXPECT_EQ(familyOf(c), p.family) << p.what << " at (" << px.x << ", " << px.y << ") is " << c.r << " "
-                                         << c.g << " " << c.b << ", looks like " << nameOf(familyOf(c));
-    }
+    expectStartScreenProbes(asScreenshot(image), *game.world);
     // The head is darker than the body.
     const Pixel head = project({15.5f, 1.5f, 9.5f}), body = project({15.5f, 1.5f, 10.5f});
     EXPECT_LT(image.at(head.x, head.y).g, image.at(body.x, body.y).g);
@@ -234,18 +207,19 @@ double contrastIn(const Image& image, int left, int top, int right, int bottom) 
     return (bright / tenth + 0.05) / (dark / tenth + 0.05);
 }
 
+// The contrast inside a centred line's cells, as the font lays it out.
+double lineContrast(const Image& image, const BitmapFont& font, const ScreenText& line) {
+    const float half = font.textWidth(line.text, line.size) / 2;
+    return contrastIn(image, static_cast<int>(line.x - half), static_cast<int>(line.y),
+                      static_cast<int>(line.x + half), static_cast<int>(line.y + line.size));
+}
+
 TEST_F(GameRenderTest, PromptsStandOutFromTheSceneBehindThem) {
-    const float start = game.font->textWidth("Press LEFT, RIGHT or UP to start!", 20) / 2;
-    const Image waiting = renderedFrame();
-    const double startContrast =
-        contrastIn(waiting, static_cast<int>(400 - start), 310, static_cast<int>(400 + start), 330);
+    const double startContrast = lineContrast(renderedFrame(), *game.font, kStartPromptText);
     EXPECT_GT(startContrast, 3.0);
 
     game.world->gameOver = true;
-    const float restart = game.font->textWidth("Press SPACE to restart", 20) / 2;
-    const Image over = renderedFrame();
-    const double restartContrast =
-        contrastIn(over, static_cast<int>(400 - restart), 350, static_cast<int>(400 + restart), 370);
+    const double restartContrast = lineContrast(renderedFrame(), *game.font, kRestartPromptText);
     EXPECT_GE(restartContrast, 3.0) << "over the blurred floor";
     RecordProperty("start prompt contrast", std::to_string(startContrast));
     RecordProperty("restart prompt contrast", std::to_string(restartContrast));
@@ -284,44 +258,65 @@ TEST_F(GameRenderTest, TitleAndScoreSitWhereTheLayoutPutsThem) {
     const Image frame = renderedFrame();
     const BitmapFont& font = *game.font;
 
-    // Title: cells of 55 pixels from (20, 16); ink only inside them.
-    const float titleWidth = font.textWidth("Coilrun", 55);
+    // Title: cells of its size from its corner; ink only inside them.
+    const ScreenText& t = kTitleText;
+    const float titleWidth = font.textWidth(t.text, t.size);
     const Box title = changedIn(frame, plain, 0, 0, kW / 2, 100, true);
     EXPECT_GT(title.count, 500);
-    EXPECT_GE(title.x0, 20);
-    EXPECT_GE(title.y0, 16);
-    EXPECT_LE(title.y1, 16 + 55);
-    EXPECT_LE(title.x1, 20 + titleWidth + 55 - font.charWidths['n'] * 55 / 24.0f);
-    EXPECT_GT(title.x1, 20 + titleWidth - 55 * 0.5f); // it reaches the last letter
+    EXPECT_GE(title.x0, t.x);
+    EXPECT_GE(title.y0, t.y);
+    EXPECT_LE(title.y1, t.y + t.size);
+    EXPECT_LE(title.x1, t.x + titleWidth + t.size - font.charWidths['n'] * t.size / kWidthUnitsPerSize);
+    EXPECT_GT(title.x1, t.x + titleWidth - t.size * 0.5f); // it reaches the last letter
 
-    // Score: "0", right-aligned to x = 780.
+    // Score: "0", right-aligned to its x.
+    const ScreenText& s = kScoreText;
     const Box score = changedIn(frame, plain, kW / 2, 0, kW, 100, true);
     EXPECT_GT(score.count, 100);
-    EXPECT_LE(score.x1, 780);
-    EXPECT_GT(score.x1, 780 - 15);
-    EXPECT_GE(score.y0, 16);
-    EXPECT_LE(score.y1, 16 + 55);
+    EXPECT_LE(score.x1, s.x);
+    EXPECT_GT(score.x1, s.x - 15);
+    EXPECT_GE(score.y0, s.y);
+    EXPECT_LE(score.y1, s.y + s.size);
 
-    // The start prompt is up while waiting; "Game Over" is not.
-    EXPECT_GT(changedIn(frame, plain, 0, 300, kW, 340).count, 100);
-    EXPECT_EQ(changedIn(frame, plain, 0, 240, kW, 300).count, 0);
+    // The start prompt is up while waiting; "Game Over", whose line reaches
+    // above the prompt's, is not.
+    const ScreenText& start = kStartPromptText;
+    EXPECT_GT(changedIn(frame, plain, 0, start.y - 10, kW, start.y + start.size + 10).count, 100);
+    EXPECT_EQ(changedIn(frame, plain, 0, kGameOverText.y, kW, start.y - 10).count, 0);
+}
+
+TEST_F(GameRenderTest, PlayingShowsNeitherPromptNorGameOver) {
+    World& w = *game.world;
+    w.queueTurn(Direction::Left);
+    for (int i = 0; i < 10 && w.direction == Direction::None; ++i) w.update(World::kStepPeriod);
+    w.update(World::kStepPeriod);
+    ASSERT_EQ(w.direction, Direction::Left);
+    ASSERT_FALSE(w.gameOver);
+    const Image plain = composedScene(false);
+    const Image frame = renderedFrame();
+    // Below the title and the score's line, the frame is the sharp scene alone.
+    const int below = static_cast<int>(kTitleText.y + kTitleText.size) + 2;
+    EXPECT_EQ(changedIn(frame, plain, 0, below, kW, kH).count, 0);
+    EXPECT_GT(changedIn(frame, plain, 0, 0, kW, below).count, 500) << "the title and the score are drawn";
 }
 
 TEST_F(GameRenderTest, GameOverBlursAndShowsItsTextInTheSameFrame) {
     game.world->gameOver = true;
     const Image blurred = composedScene(true);
     const Image frame = renderedFrame();
+    const ScreenText& over = kGameOverText;
+    const ScreenText& restart = kRestartPromptText;
     // The whole frame, texts aside, is the blurred scene.
-    const Box changed = changedIn(frame, blurred, 0, 100, kW, 270);
+    const Box changed = changedIn(frame, blurred, 0, 100, kW, over.y - 5);
     EXPECT_EQ(changed.count, 0);
-    const Box gameOver = changedIn(frame, blurred, 0, 270, kW, 355);
+    const Box gameOver = changedIn(frame, blurred, 0, over.y - 5, kW, restart.y + 5);
     EXPECT_GT(gameOver.count, 1000);
-    const float half = game.font->textWidth("Game Over", 75) / 2;
-    EXPECT_GE(gameOver.x0, 400 - half - 1);
-    EXPECT_LE(gameOver.x1, 400 + half + 75);
-    EXPECT_GE(gameOver.y0, 275);
-    // The start prompt is gone.
-    EXPECT_EQ(changedIn(frame, blurred, 0, 372, kW, kH).count, 0);
+    const float half = game.font->textWidth(over.text, over.size) / 2;
+    EXPECT_GE(gameOver.x0, over.x - half - 1);
+    EXPECT_LE(gameOver.x1, over.x + half + over.size);
+    EXPECT_GE(gameOver.y0, over.y);
+    // Nothing below the restart prompt: no start prompt, nothing else.
+    EXPECT_EQ(changedIn(frame, blurred, 0, restart.y + restart.size + 2, kW, kH).count, 0);
 }
 
 TEST_F(GameRenderTest, RestartReplacesOnlyAFinishedWorld) {

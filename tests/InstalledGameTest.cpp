@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -21,7 +20,7 @@ TEST(InstalledGame, ShowsTheStartScreenPrintsFrameRatesAndQuitsOnEscape) {
     ASSERT_FALSE(launcher.empty() || folder.empty()) << "set COILRUN_GAME and COILRUN_GAME_FOLDER";
     GameProcess game(gameCommand(launcher), folder);
     ASSERT_TRUE(game.waitForWindow(60)) << game.output();
-    ASSERT_TRUE(game.waitForLine(60, isPositiveInteger)) << game.output();
+    ASSERT_TRUE(game.waitForLine(60, isFrameRateLine)) << game.output();
 
     const FontImage image = screenshot("installed");
     expectStartScreenTexts(image);
@@ -32,8 +31,7 @@ TEST(InstalledGame, ShowsTheStartScreenPrintsFrameRatesAndQuitsOnEscape) {
     EXPECT_EQ(game.quitWithEscape(60), 0);
     // Nothing but frame rates: a data file the game could not read would have
     // printed its error here.
-    std::istringstream lines(game.output());
-    for (std::string line; std::getline(lines, line);) EXPECT_TRUE(isPositiveInteger(line)) << line;
+    EXPECT_TRUE(onlyFrameRates(game.output())) << game.output();
 }
 
 } // namespace

@@ -5,23 +5,18 @@
 // camera puts them.
 #include "SceneColours.h"
 
+#include "app/ScreenTexts.h"
 #include "render/FontImage.h"
 #include "render/SceneLook.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
-
-// A frame-rate line.
-inline bool isPositiveInteger(const std::string& line) {
-    if (line.empty() || line.size() > 9) return false;
-    for (char c : line)
-        if (c < '0' || c > '9') return false;
-    return std::atoi(line.c_str()) > 0;
-}
 
 // Where the game's window shows its picture on the screen, as xdotool's
 // "X Y WIDTH HEIGHT"; the whole screen when there is no such window. The
@@ -29,10 +24,11 @@ inline bool isPositiveInteger(const std::string& line) {
 // a little below and to the right of the corner.
 inline std::string windowArea() {
     std::string area;
-    if (std::FILE* p = popen("w=$(xdotool search --name '^Coilrun$' 2>/dev/null | head -n1) && [ -n \"$w\" ] && "
-                             "eval $(xdotool getwindowgeometry --shell $w) && "
-                             "echo \"${WIDTH}x${HEIGHT}+${X}+${Y}\"",
-                             "r")) {
+    if (std::FILE* p =
+            popen("w=$(xdotool search --name '^Coilrun$' 2>/dev/null | head -n1) && [ -n \"$w\" ] && "
+                  "eval $(xdotool getwindowgeometry --shell $w) && "
+                  "echo \"${WIDTH}x${HEIGHT}+${X}+${Y}\"",
+                  "r")) {
         char line[64] = "";
         if (std::fgets(line, sizeof line, p)) area = line;
         pclose(p);
@@ -74,13 +70,40 @@ inline Counts countIn(const FontImage& img, int x0, int y0, int x1, int y1) {
     return c;
 }
 
+// The part of the window a line of the screens' table can cover: its cells'
+// height, and as wide as its characters' cells side by side, since no
+// character of the font advances by more than one cell (the font test holds
+// the shipped font to that).
+struct Area {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // pixels from the top-left corner; x1 and y1 left out
+};
+inline Area areaOf(const ScreenText& line, int characters) {
+    const float width = static_cast<float>(characters) * line.size;
+    const float left = line.anchor == TextAnchor::Left     ? line.x
+                       : line.anchor == TextAnchor::Centre ? line.x - width / 2
+                                                           : line.x - width;
+    auto inside = [](float v, int limit) { return std::clamp(static_cast<int>(v), 0, limit); };
+    return {inside(left, kWindowWidth), inside(line.y, kWindowHeight), inside(left + width, kWindowWidth),
+            inside(line.y + line.size, kWindowHeight)};
+}
+inline Area areaOf(const ScreenText& line) { return areaOf(line, static_cast<int>(std::strlen(line.text))); }
+inline Counts countIn(const FontImage& img, const Area& a) { return countIn(img, a.x0, a.y0, a.x1, a.y1); }
+
+// Whether the start prompt's near-white letters are up, or the red "Game Over".
+inline bool showsStartPrompt(const FontImage& image) {
+    return image.width == kWindowWidth && countIn(image, areaOf(kStartPromptText)).bright > 150;
+}
+inline bool showsGameOver(const FontImage& image) {
+    return image.width == kWindowWidth && countIn(image, areaOf(kGameOverText)).red > 1000;
+}
+
 // The title, the score and the start prompt, as the start screen draws them.
 inline void expectStartScreenTexts(const FontImage& image) {
     ASSERT_EQ(image.width, kWindowWidth);
     ASSERT_EQ(image.height, kWindowHeight);
-    EXPECT_GT(countIn(image, 150, 305, 650, 335).bright, 150) << "start prompt";
-    EXPECT_GT(countIn(image, 20, 16, 260, 71).lit, 500) << "title";
-    EXPECT_GT(countIn(image, 700, 16, 780, 71).lit, 100) << "score";
+    EXPECT_TRUE(showsStartPrompt(image)) << "start prompt";
+    EXPECT_GT(countIn(image, areaOf(kTitleText)).lit, 500) << "title";
+    EXPECT_GT(countIn(image, areaOf(kScoreText, 1)).lit, 100) << "score";
 }
 
 // The first World of a fresh game, whose food the C runtime's never-seeded
@@ -96,6 +119,14 @@ inline World firstWorld() {
     return first;
 }
 
+// Which object a point of the board shows, judged by the colour of the pixel
+// the camera puts it on.
+inline Family familyAt(const FontImage& image, const Vec3& point) {
+    const Pixel px = project(point);
+    const unsigned char* c = &image.pixels[(px.y * image.width + px.x) * 3];
+    return familyOf({c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f});
+}
+
 // Each object of the start screen where the camera puts it: the snake, the
 // food, the walls and the floor.
 inline void expectStartScreenProbes(const FontImage& image, const World& world) {
@@ -103,8 +134,8 @@ inline void expectStartScreenProbes(const FontImage& image, const World& world) 
     ASSERT_EQ(image.height, kWindowHeight);
     for (const Probe& p : startScreenProbes(world)) {
         const Pixel px = project(p.point);
-        const unsigned char* c = &image.pixels[(px.y * image.width + px.x) * 3];
-        const Family seen = familyOf({c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f});
+        ASSERT_TRUE(px.x >= 0 && px.x < image.width && px.y >= 0 && px.y < image.height) << p.what;
+        const Family seen = familyAt(image, p.point);
         EXPECT_EQ(seen, p.family) << p.what << " at (" << px.x << ", " << px.y << ") looks like "
                                   << nameOf(seen);
     }

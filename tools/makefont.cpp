@@ -19,19 +19,21 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include "render/TextLayout.h"
+
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
+// The cell, the width units and the first cell's code are the game's own
+// (render/TextLayout.h): the files must read back as the game reads them.
 constexpr int kSheet = 512;          // pixels, square
-constexpr int kCell = 32;            // pixels
 constexpr int kEntries = 127;        // widths for codes 0 to 126, cells for codes 32 to 158
-constexpr int kFirstCode = 32;       // the first cell's character
 constexpr float kLineHeight = 30.0f; // ascender to descender, pixels
 constexpr int kOriginX = 1;          // pixels from the cell's left edge to the pen
-constexpr float kUnitsPerPixel = 24.0f / kCell;
+constexpr float kUnitsPerPixel = kWidthUnitsPerSize / kGlyphCell;
 
 std::vector<unsigned char> readFile(const char* path) {
     std::vector<unsigned char> bytes;
@@ -70,12 +72,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (int k = 0; k < kEntries; ++k) {
-        // Line k is the advance of code k; cell k shows code k + 32.
+        // Line k is the advance of code k; cell k shows code k + kFirstGlyphCode.
         int advance = 0, lsb = 0;
-        if (k >= kFirstCode) stbtt_GetCodepointHMetrics(&font, k, &advance, &lsb);
+        if (k >= kFirstGlyphCode) stbtt_GetCodepointHMetrics(&font, k, &advance, &lsb);
         std::fprintf(csv, "%ld\n", std::lround(advance * scale * kUnitsPerPixel));
 
-        const int code = k + kFirstCode;
+        const int code = k + kFirstGlyphCode;
         if (code > 126) continue;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         stbtt_GetCodepointBitmapBox(&font, code, scale, scale, &x0, &y0, &x1, &y1);
@@ -83,12 +85,13 @@ int main(int argc, char** argv) {
         if (w <= 0 || h <= 0) continue;
         std::vector<unsigned char> glyph(static_cast<std::size_t>(w) * h);
         stbtt_MakeCodepointBitmap(&font, glyph.data(), w, h, w, scale, scale, code);
-        const int cellX = (k % (kSheet / kCell)) * kCell;
-        const int cellY = (k / (kSheet / kCell)) * kCell;
+        const int cellX = (k % (kSheet / kGlyphCell)) * kGlyphCell;
+        const int cellY = (k / (kSheet / kGlyphCell)) * kGlyphCell;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 const int px = kOriginX + x0 + x, py = baseline + y0 + y;
-                if (px < 0 || px >= kCell || py < 0 || py >= kCell) continue; // keep inside the cell
+                // Keep inside the cell.
+                if (px < 0 || px >= kGlyphCell || py < 0 || py >= kGlyphCell) continue;
                 unsigned char* out = &sheet[((cellY + py) * kSheet + cellX + px) * 3];
                 out[0] = out[1] = out[2] = glyph[y * w + x];
             }

@@ -1,8 +1,14 @@
 #!/bin/bash
 # The sanitizer build in build-sanitize/ (clang; address, undefined and leak
-# checks; libFuzzer targets with a short bounded run each) and its tests. The
-# tests that time real key presses against the frame rate are left to the
-# Release build.
+# checks; libFuzzer targets with a short bounded run each) and its tests: all
+# but the three labelled e2e (end-to-end, frame-calls, package), which start
+# the real game and need it to exit with status 0 on Escape. Under
+# LeakSanitizer it exits with 1: the Mesa driver's allocations left at exit
+# are reported against a module no suppression can name. Our own leaks are
+# checked by the GL and soak tests, which keep the driver loaded; the
+# bad-data and start-up tests run this build's game through start-up, frames
+# and Escape with leak checks off. (With ASAN_OPTIONS=detect_leaks=0 the
+# three pass here too; they are left to the Release build.)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-sanitize"

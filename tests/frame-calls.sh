@@ -1,11 +1,10 @@
 #!/bin/bash
-# Traces the real game's GL calls with apitrace, twice: once on the start
-# screen, once through a game that Left runs into the board's edge. Every frame of the
-# first run must make 600 floor, 600 ceiling, 40 wall, 104 ring, 3 snake and 1
-# food draw, one full-screen quad and one draw per character of the texts, with
-# no uploads or shader compiles after start-up; then frame_calls_tests holds
-# the waiting and the game-over frames to the whole designed call sequence.
-# usage: draw-calls.sh <coilrun binary> <folder holding data/> <frame_calls_tests binary>
+# The frame-calls test. Traces the real game's GL calls with apitrace, twice:
+# once on the start screen, once through a game that Left runs into the
+# board's edge; then frame_calls_tests holds every waiting frame and the
+# game-over frames to the whole designed call sequence, and counts each
+# waiting frame's draws and uploads.
+# usage: frame-calls.sh <coilrun binary> <folder holding data/> <frame_calls_tests binary>
 set -euo pipefail
 binary=$1
 source=$2
@@ -61,28 +60,4 @@ trace() {
 trace waiting
 trace over Left
 
-texts="Coilrun0Press LEFT, RIGHT or UP to start!"
-awk -v chars=${#texts} '
-    /^glXSwapBuffers/ {
-        # GLFW swaps once when it makes the window; game frames come after it.
-        if (swaps++ > 0) {
-            frames++
-            if (elements != 1348 || arrays != 1 + chars || uploads != 0) {
-                printf "frame %d: %d indexed draws (want 1348), %d array draws (want %d), %d uploads or compiles\n",
-                       frames, elements, arrays, 1 + chars, uploads
-                bad++
-            }
-        }
-        elements = arrays = uploads = 0
-        next
-    }
-    /^glDrawElements\(/ { elements++ }
-    /^glDrawArrays\(/ { arrays++ }
-    /^gl(BufferData|BufferSubData|TexImage2D|TexSubImage2D|CompileShader|LinkProgram)\(/ { if (swaps > 1) uploads++ }
-    END {
-        if (frames < 10) { print "only " frames " frames traced"; exit 1 }
-        if (bad) exit 1
-        print frames " frames, each with 1348 indexed draws and " 1 + chars " array draws, nothing uploaded"
-    }' "$dir/waiting.dump"
-
-"$checker" "$dir/waiting.dump" "$dir/over.dump" "$source"
+"$checker" "$dir/waiting.dump" "$dir/over.dump"

@@ -1,0 +1,59 @@
+#pragma once
+
+// The lines of text the screens write over the scene, as plain values without
+// OpenGL: what each says, where it goes, how big and in which colour. The Game
+// draws from this table and decides which lines each screen shows; the tests
+// that look for a text on the screen take its place from here too, so moving a
+// line moves what they look for.
+#include "render/Math.h"
+#include "render/SceneLook.h"
+
+// The point of the line that x names.
+enum class TextAnchor { Left, Centre, Right };
+
+struct ScreenText {
+    const char* text = ""; // the score's line has none of its own: it writes the score
+    TextAnchor anchor = TextAnchor::Left;
+    float x = 0.0f, y = 0.0f; // pixels from the window's top-left corner; y is the top of the line
+    float size = 0.0f;        // pixels, the edge of one glyph cell
+    Vec3 colour;
+};
+
+// The title and the score keep this far from the window's sides; the middle
+// lines are centred on the window.
+inline constexpr float kTextMargin = 20.0f;                                     // pixels
+inline constexpr float kWindowMiddle = static_cast<float>(kWindowWidth) / 2.0f; // pixels
+
+// Always shown.
+inline constexpr ScreenText kTitleText{.text = "Coilrun",
+                                       .anchor = TextAnchor::Left,
+                                       .x = kTextMargin,
+                                       .y = 16,
+                                       .size = 55,
+                                       .colour = {0.35f, 0.35f, 0.35f}};
+inline constexpr ScreenText kScoreText{.anchor = TextAnchor::Right,
+                                       .x = kWindowWidth - kTextMargin,
+                                       .y = 16,
+                                       .size = 55,
+                                       .colour = {0.65f, 0.65f, 0.65f}};
+// Once the game is over.
+inline constexpr ScreenText kGameOverText{.text = "Game Over",
+                                          .anchor = TextAnchor::Centre,
+                                          .x = kWindowMiddle,
+                                          .y = 275,
+                                          .size = 75,
+                                          .colour = {0.75f, 0.15f, 0.05f}};
+inline constexpr ScreenText kRestartPromptText{.text = "Press SPACE to restart",
+                                               .anchor = TextAnchor::Centre,
+                                               .x = kWindowMiddle,
+                                               .y = 350,
+                                               .size = 20,
+                                               .colour = {0.5f, 0.5f, 0.5f}};
+// Until the first move. It names the three keys that can start a game: the
+// snake faces up, so Down cannot.
+inline constexpr ScreenText kStartPromptText{.text = "Press LEFT, RIGHT or UP to start!",
+                                             .anchor = TextAnchor::Centre,
+                                             .x = kWindowMiddle,
+                                             .y = 310,
+                                             .size = 20,
+                                             .colour = {0.75f, 0.75f, 0.75f}};
