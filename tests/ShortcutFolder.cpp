@@ -22,12 +22,20 @@ public:
     bool has(std::size_t n) const { return at <= data.size() && n <= data.size() - at; }
     std::uint32_t number(int size) {
         std::uint32_t value = 0;
-        if (!has(static_cast<std::size_t>(size))) return ok = false, 0;
+        if (!has(static_cast<std::size_t>(size))) {
+            ok = false;
+            return 0;
+        }
         for (int i = 0; i < size; ++i) value |= static_cast<std::uint32_t>(data[at + i]) << (8 * i);
         at += static_cast<std::size_t>(size);
         return value;
     }
-    void skip(std::size_t n) { has(n) ? at += n : ok = false; }
+    void skip(std::size_t n) {
+        if (has(n))
+            at += n;
+        else
+            ok = false;
+    }
     // A counted string, as UTF-8.
     std::string text(bool unicode) {
         const std::uint32_t count = number(2);
