@@ -1,8 +1,8 @@
 #pragma once
 
 // Everything that differs between the desktop and the browser, behind one
-// interface: the build compiles app/PlatformDesktop.cpp (GLFW, GLEW, OpenGL
-// 3.2 core) or app/PlatformWeb.cpp (emscripten's GLFW on WebGL 2), and
+// interface: the build compiles app/desktop/PlatformDesktop.cpp (GLFW, GLEW, OpenGL
+// 3.2 core) or app/web/PlatformWeb.cpp (emscripten's GLFW on WebGL 2), and
 // app/PlatformGlfw.cpp for what GLFW does alike on both. The GL calls that
 // differ are in render/GlPlatform.h. Nothing outside these files includes
 // GLFW: tests and benchmarks open their window through Platform too.
@@ -11,7 +11,7 @@ struct GLFWwindow;
 
 // The keys the game reads, by GLFW's codes, in which every platform reports
 // them; app/PlatformGlfw.cpp checks them against GLFW's own names, and the
-// page (app/PlatformWeb.js), which queues presses by them, learns them from
+// page (app/web/page.js), which queues presses by them, learns them from
 // the game at start.
 inline constexpr int kKeySpace = 32;
 inline constexpr int kKeyEscape = 256;

@@ -51,9 +51,9 @@ set_target_properties(coilrun PROPERTIES LINK_DEPENDS "${COILRUN_WEB_DATA}"
 
 # The page: the canvas, its style and the script that starts the game; no
 # inline script or style, so a strict Content-Security-Policy can serve it.
-configure_file(${PROJECT_SOURCE_DIR}/app/PlatformWeb.html ${COILRUN_SITE}/index.html COPYONLY)
-configure_file(${PROJECT_SOURCE_DIR}/app/PlatformWeb.css ${COILRUN_SITE}/page.css COPYONLY)
-configure_file(${PROJECT_SOURCE_DIR}/app/PlatformWeb.js ${COILRUN_SITE}/page.js COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/app/web/index.html ${COILRUN_SITE}/index.html COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/app/web/page.css ${COILRUN_SITE}/page.css COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/app/web/page.js ${COILRUN_SITE}/page.js COPYONLY)
 
 # ---- Installable and offline ----
 # The manifest names the icons the icon tool drew and two of the browser
@@ -63,13 +63,13 @@ macro(coilrun_site_file from to)
   configure_file(${PROJECT_SOURCE_DIR}/${from} ${COILRUN_SITE}/${to} COPYONLY)
   list(APPEND COILRUN_SITE_FILES ${COILRUN_SITE}/${to})
 endmacro()
-coilrun_site_file(app/PlatformWeb.webmanifest manifest.webmanifest)
+coilrun_site_file(app/web/manifest.webmanifest manifest.webmanifest)
 foreach(size IN ITEMS 48 192 512)
   coilrun_site_file(packaging/icons/${size}x${size}/coilrun.png icons/coilrun-${size}.png)
 endforeach()
 coilrun_site_file(packaging/icons/maskable/coilrun-512.png icons/coilrun-maskable-512.png)
-coilrun_site_file(docs/browser-wide.png screenshots/wide.png)
-coilrun_site_file(docs/browser-phone.png screenshots/narrow.png)
+coilrun_site_file(app/web/screenshots/wide.png screenshots/wide.png)
+coilrun_site_file(app/web/screenshots/narrow.png screenshots/narrow.png)
 # What the page is made of, and under which terms: the game, the font its
 # texts are drawn with, stb_image, and emscripten's runtime in coilrun.js.
 coilrun_site_file(packaging/copyright licenses/coilrun.txt)
@@ -82,7 +82,7 @@ find_program(COILRUN_NODE node REQUIRED)
 add_custom_command(OUTPUT ${COILRUN_SITE}/sw.js
   COMMAND ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${COILRUN_SITE}
   DEPENDS coilrun ${COILRUN_SITE}/index.html ${COILRUN_SITE}/page.css ${COILRUN_SITE}/page.js ${COILRUN_SITE_FILES}
-          ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${PROJECT_SOURCE_DIR}/app/PlatformWeb.sw.js
+          ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${PROJECT_SOURCE_DIR}/app/web/sw.js
   COMMENT "Service worker and its precache list")
 add_custom_target(coilrun_web_offline ALL DEPENDS ${COILRUN_SITE}/sw.js)
 

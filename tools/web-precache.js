@@ -1,4 +1,4 @@
-// Writes the web site's service worker, DIR/sw.js, from app/PlatformWeb.sw.js:
+// Writes the web site's service worker, DIR/sw.js, from app/web/sw.js:
 // the files the game needs (the page, its style and script, the game's
 // script, WebAssembly and data, the manifest and the page's icon) and a hash
 // of their contents, which names the worker's cache. The worker's text thus
@@ -34,7 +34,7 @@ for (const name of kFiles) {
   hash.update(name).update('\0').update(bytes);
   size += bytes.length;
 }
-const worker = fs.readFileSync(path.join(__dirname, '..', 'app', 'PlatformWeb.sw.js'), 'utf8');
+const worker = fs.readFileSync(path.join(__dirname, '..', 'app', 'web', 'sw.js'), 'utf8');
 const header = `'use strict';\n// Written by tools/web-precache.js.\nconst kBuild = '${hash.digest('hex').slice(0, 16)}';\n` +
                `const kFiles = ${JSON.stringify(kFiles)};\n`;
 fs.writeFileSync(path.join(dir, 'sw.js'), header + worker);

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the desktop game asks of its operating system beyond GLFW:
-// app/DesktopSystemPosix.cpp on Linux, app/DesktopSystemWindows.cpp on Windows.
+// app/desktop/DesktopSystemPosix.cpp on Linux, app/desktop/DesktopSystemWindows.cpp on Windows.
 
 // Call first, before anything is printed. On Linux standard output and error
 // are whatever the shell gave. A Windows GUI program gets none: started from a

@@ -72,8 +72,9 @@
   const keys = {}; // KeyboardEvent.code -> the game's code
   window.addEventListener('keydown', (e) => {
     // Tab moves between the page's buttons: kept from emscripten's GLFW,
-    // which would swallow it (this listener comes first).
-    if (e.key === 'Tab') {
+    // which would swallow it (this listener comes first). Judged by the
+    // physical key as well: WebKit gives Shift+Tab the key 'Unidentified'.
+    if (e.code === 'Tab' || e.key === 'Tab') {
       e.stopImmediatePropagation();
       return;
     }
@@ -126,7 +127,7 @@
     },
     onAbort: (what) => fail(what),
 
-    // ---- Called by the game (app/PlatformWeb.cpp) ----
+    // ---- Called by the game (app/web/PlatformWeb.cpp) ----
     setKeyCodes: (space, right, left, down, up) =>
         Object.assign(keys, {Space: space, ArrowRight: right, ArrowLeft: left, ArrowDown: down, ArrowUp: up}),
     showNoWebGl2: () => showMessage(

@@ -10,7 +10,7 @@
 
 namespace {
 
-// The page (app/PlatformWeb.html) provides these on Module.
+// The page (app/web/index.html) provides these on Module.
 
 // Says on the page that there is no WebGL 2 here and what to try.
 EM_JS(void, showNoWebGl2, (), { Module.showNoWebGl2(); });

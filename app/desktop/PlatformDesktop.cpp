@@ -1,4 +1,4 @@
-#include "app/DesktopSystem.h"
+#include "app/desktop/DesktopSystem.h"
 #include "app/Platform.h"
 #include "app/PlatformGlfw.h"
 
