@@ -16,6 +16,7 @@ frames=${3:-200}
 before="$root/build/compare-${commit:0:12}"
 
 "$root/tools/setup.sh" test >/dev/null
+source "$root/tests/frame-rate-line.sh"
 if [ ! -x "$before/build/bench/frame_bench" ]; then
     echo "Building ${commit:0:12} in $before"
     rm -rf "$before"
@@ -67,6 +68,6 @@ for state in waiting playing "game over"; do
     a=$(for r in $(seq "$rounds"); do fps "$state" "$out/after.bench.$r"; done | median)
     printf '%-28s %10.1f %10.1f %8.2f\n' "$state (frame benchmark)" "$b" "$a" "$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')"
 done
-b=$(for r in $(seq "$rounds"); do tail -n +2 "$out/before.game.$r"; done | median)
-a=$(for r in $(seq "$rounds"); do tail -n +2 "$out/after.game.$r"; done | median)
+b=$(for r in $(seq "$rounds"); do frame_rate_lines <"$out/before.game.$r" | tail -n +2; done | median)
+a=$(for r in $(seq "$rounds"); do frame_rate_lines <"$out/after.game.$r" | tail -n +2; done | median)
 printf '%-28s %10.1f %10.1f %8.2f\n' "waiting (game's own line)" "$b" "$a" "$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')"

@@ -9,7 +9,7 @@
 const os = require('os');
 const {chromium} = require('playwright-core');
 const {serve} = require('../tools/web-server.js');
-const {frameRate} = require('../tools/web-frame-rate.js');
+const {frameRate} = require('../tests/frame-rate-line.js');
 
 async function measure(browser, url, seconds) {
   const page = await browser.newPage({viewport: {width: 800, height: 680}, deviceScaleFactor: 1});

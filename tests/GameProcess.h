@@ -1,10 +1,13 @@
 #pragma once
 
+#include "FrameRateLine.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
@@ -33,10 +36,11 @@ inline std::string gameFolder(const std::string& folder) {
 }
 
 // A frame-rate line, without its line end: the frames of about the last
-// second, which the game prints with "%d" (digits, no sign, no leading zero).
+// second, which the game prints with "%d". The rule is tests/frame-rate-line.ere,
+// which the shell and JavaScript tests read too.
 inline bool isFrameRateLine(std::string_view line) {
-    if (line.empty() || line.size() > 9 || (line.size() > 1 && line[0] == '0')) return false;
-    return line.find_first_not_of("0123456789") == std::string_view::npos;
+    static const std::regex rule(kFrameRateLineRule, std::regex::extended);
+    return std::regex_match(line.begin(), line.end(), rule);
 }
 
 // The whole lines of `text`, each without its line end; a last line not yet
@@ -57,34 +61,43 @@ inline bool onlyFrameRates(std::string_view out) {
 }
 
 // The real game, started in a folder that holds data/, with its standard
-// output collected through a pipe.
+// output and standard error collected through pipes.
 class GameProcess {
 public:
     GameProcess(const std::vector<std::string>& command, const std::string& workingDirectory) {
         std::vector<char*> argv;
         for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
-        int fds[2];
-        if (command.empty() || pipe(fds) != 0) return;
+        int outPipe[2], errPipe[2];
+        if (command.empty() || pipe(outPipe) != 0) return;
+        if (pipe(errPipe) != 0) {
+            close(outPipe[0]);
+            close(outPipe[1]);
+            return;
+        }
         pid = fork();
         if (pid == 0) {
-            dup2(fds[1], 1);
-            close(fds[0]);
-            close(fds[1]);
+            dup2(outPipe[1], 1);
+            dup2(errPipe[1], 2);
+            for (const int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
             if (chdir(workingDirectory.c_str()) != 0) _exit(127);
             execvp(argv[0], argv.data());
             _exit(127);
         }
-        close(fds[1]);
-        outFd = fds[0];
-        fcntl(outFd, F_SETFL, O_NONBLOCK);
+        close(outPipe[1]);
+        close(errPipe[1]);
+        out.fd = outPipe[0];
+        err.fd = errPipe[0];
+        fcntl(out.fd, F_SETFL, O_NONBLOCK);
+        fcntl(err.fd, F_SETFL, O_NONBLOCK);
     }
     ~GameProcess() {
         if (running()) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        if (outFd >= 0) close(outFd);
+        for (const int fd : {out.fd, err.fd})
+            if (fd >= 0) close(fd);
     }
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
@@ -100,18 +113,16 @@ public:
     }
 
     // Standard output so far, with the Windows C runtime's CR LF line ends
-    // read as LF.
+    // read as LF. Standard error is read along with it, so a chatty driver
+    // can never fill its pipe and stall the game.
     const std::string& output() {
-        char chunk[4096];
-        bool more = false;
-        for (ssize_t n; (n = read(outFd, chunk, sizeof chunk)) > 0; more = true)
-            out.append(chunk, static_cast<std::size_t>(n));
-        if (!more) return out;
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < out.size(); ++i)
-            if (out[i] != '\r' || i + 1 == out.size() || out[i + 1] != '\n') out[kept++] = out[i];
-        out.resize(kept);
-        return out;
+        err.drain();
+        return out.drain();
+    }
+    // Standard error so far, the same way.
+    const std::string& errorOutput() {
+        out.drain();
+        return err.drain();
     }
 
     // Waits until the process ends; its exit status, or -1 if it is still
@@ -195,9 +206,28 @@ public:
     }
 
 private:
+    // One of the game's output streams: the read end of its pipe, and what
+    // has arrived so far.
+    struct Stream {
+        int fd = -1;
+        std::string text;
+
+        const std::string& drain() {
+            char chunk[4096];
+            bool more = false;
+            for (ssize_t n; fd >= 0 && (n = read(fd, chunk, sizeof chunk)) > 0; more = true)
+                text.append(chunk, static_cast<std::size_t>(n));
+            if (!more) return text;
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < text.size(); ++i)
+                if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') text[kept++] = text[i];
+            text.resize(kept);
+            return text;
+        }
+    };
+
     pid_t pid = -1;
-    int outFd = -1;
-    std::string out;
+    Stream out, err;
     bool exited = false;
     int exitStatus = -1;
 };

@@ -9,6 +9,8 @@ set -euo pipefail
 binary=$1
 source=$2
 checker=$3
+source "$(dirname "$0")/checks.sh"
+source "$(dirname "$0")/frame-rate-line.sh"
 cd "$source"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -18,8 +20,8 @@ trap 'rm -rf "$dir"' EXIT
 deadline=60 # seconds
 
 # frames STDOUT: frames drawn so far, at least: the sum of the frame-rate lines.
-frames() { awk '/^[0-9]+$/ { n += $1 } END { print n + 0 }' "$1"; }
-lines() { grep -cE '^[0-9]+$' "$1" || true; }
+frames() { frame_rate_lines <"$1" | awk '{ n += $1 } END { print n + 0 }'; }
+lines() { frame_rate_lines <"$1" | wc -l; }
 
 # waitFor WHAT PID COMMAND...: polls COMMAND until it succeeds; fails loudly
 # when the game (PID) has exited or after the deadline.
@@ -28,8 +30,8 @@ waitFor() {
     shift 2
     local end=$((SECONDS + deadline))
     until "$@"; do
-        kill -0 "$pid" 2>/dev/null || { echo "FAIL the game exited while waiting for $what" >&2; return 1; }
-        [ "$SECONDS" -lt "$end" ] || { echo "FAIL no $what after ${deadline} s" >&2; return 1; }
+        kill -0 "$pid" 2>/dev/null || { echo "the game exited while waiting for $what" >&2; return 1; }
+        [ "$SECONDS" -lt "$end" ] || { echo "no $what after ${deadline} s" >&2; return 1; }
         sleep 0.1
     done
 }
@@ -44,20 +46,28 @@ trace() {
     local out="$dir/$1.stdout"
     apitrace trace -o "$dir/$1.trace" "$binary" >"$out" 2>"$dir/$1.stderr" &
     local game=$!
-    waitFor "game window" "$game" windowShown
-    waitFor "frame-rate line" "$game" framesSince "$out" -1 -40
+    waitFor "game window" "$game" windowShown || return 1
+    waitFor "frame-rate line" "$game" framesSince "$out" -1 -40 || return 1
     [ -n "${2:-}" ] && xdotool keydown "$2"
-    waitFor "40 frames" "$game" framesSince "$out" "$(lines "$out")" "$(frames "$out")"
+    waitFor "40 frames" "$game" framesSince "$out" "$(lines "$out")" "$(frames "$out")" || return 1
     [ -n "${2:-}" ] && xdotool keyup "$2"
     xdotool keydown Escape
     local end=$((SECONDS + deadline))
     while kill -0 "$game" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
     xdotool keyup Escape
-    wait "$game" || { echo "FAIL the traced game did not exit cleanly on Escape" >&2; cat "$dir/$1.stderr" >&2; return 1; }
-    apitrace dump --call-nos=no --arg-names=no "$dir/$1.trace" >"$dir/$1.dump"
+    wait "$game" || { echo "the traced game did not exit cleanly on Escape" >&2; cat "$dir/$1.stderr" >&2; return 1; }
+    apitrace dump --call-nos=no --arg-names=no "$dir/$1.trace" >"$dir/$1.dump" || return 1
 }
 
-trace waiting
-trace over Left
-
-"$checker" "$dir/waiting.dump" "$dir/over.dump"
+# What went wrong in a step is on standard error above its verdict.
+if trace waiting && trace over Left; then
+    pass "traced the start screen, and a game that Left runs into the edge, to Escape"
+    if out=$("$checker" "$dir/waiting.dump" "$dir/over.dump" 2>&1); then
+        pass "the traced frames make the designed calls"
+    else
+        fail "the traced frames against the designed calls" "$out"
+    fi
+else
+    fail "tracing the game"
+fi
+summary

@@ -27,7 +27,7 @@ const path = require('path');
 const zlib = require('zlib');
 const {chromium} = require('playwright-core');
 const {serve} = require('../../tools/web-server.js');
-const {frameRate} = require('../../tools/web-frame-rate.js');
+const {frameRate} = require('../frame-rate-line.js');
 
 const kW = 800, kH = 600;
 // Software WebGL is slow (about ten frames a second here); generous limits.
