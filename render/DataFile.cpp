@@ -1,6 +1,8 @@
 #include "render/DataFile.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 // Written with the platform's own separator: data\ on Windows, the game's
 // home platform, where the player may see it in a message.
@@ -13,6 +15,13 @@ std::string dataDirectory() {
 }
 
 std::string dataPath(const std::string& name) { return dataDirectory() + name; }
+
+std::optional<std::string> missingDataDirectory() {
+    std::error_code error;
+    if (std::filesystem::is_directory(dataDirectory(), error)) return std::nullopt;
+    const std::filesystem::path where = std::filesystem::absolute(dataDirectory(), error);
+    return error ? dataDirectory() : where.string();
+}
 
 std::optional<std::string> readDataFile(const std::string& name) {
     std::FILE* file = std::fopen(dataPath(name).c_str(), "rb");

@@ -50,6 +50,7 @@ struct BadData {
     std::string name;
     std::function<void(const TempDataDir&)> spoil;
     std::string expected; // must appear on standard output; empty: nothing but frame rates
+    bool noDataFolder = false; // standard error then says, once, where the folder was looked for
 };
 void PrintTo(const BadData& c, std::ostream* os) { *os << c.name; }
 
@@ -85,7 +86,7 @@ std::vector<BadData> cases() {
                        [file](const TempDataDir& d) { makeUnreadable(d, file); }, expected});
     }
     all.push_back({"data_folder_missing", [](const TempDataDir& d) { fs::remove_all(d.root / "data"); },
-                   "Error: Failed to load font.png!\n  cannot open " + data + "font.png\n"});
+                   "Error: Failed to load font.png!\n  cannot open " + data + "font.png\n", true});
     all.push_back(
         {"shader_syntax_error",
          [](const TempDataDir& d) { d.write("2dBlur.frag", "#version 150 core\nvoid main() { oops }\n"); },
@@ -151,6 +152,20 @@ TEST_P(BadDataTest, IsReportedAndTheGameRunsOn) {
     else
         EXPECT_NE(out.find(c.expected), std::string::npos) << out;
     EXPECT_EQ(out.find("Error: Failed to load font.png!\n  \n"), std::string::npos) << "an empty reason";
+
+    // The folder as the game names it: its full path, with the game's own
+    // separator (Z:\tmp\...\data\ under Wine).
+    const std::string data = fromEnvironment("COILRUN_DATA_DIRECTORY", "data/");
+    const std::string said = "the data folder ";
+    const std::string missing = " is missing: start Coilrun in the folder that holds it\n";
+    const std::string err = game.errorOutput();
+    int times = 0;
+    for (std::size_t at = 0; (at = err.find(said, at)) != std::string::npos; at += said.size()) ++times;
+    EXPECT_EQ(times, c.noDataFolder ? 1 : 0) << err;
+    if (c.noDataFolder) {
+        const std::string folder = dir.root.filename().string() + data.back() + data + missing;
+        EXPECT_NE(err.find(folder), std::string::npos) << "want \"" << folder << "\" in:\n" << err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadDataTest, testing::ValuesIn(cases()),
