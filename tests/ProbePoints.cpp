@@ -1,10 +1,13 @@
 // Where the browser test looks in the page's start screen, and what it should
 // find there: the desktop pixel test's probes, from the game's own World under
 // the browser's C runtime (whose never-seeded rand places the first food) and
-// the camera the scene uses, with the palette's colours to judge them by.
+// the camera the scene uses, with the palette's colours to judge them by; and
+// the areas of the screens' texts by the desktop pixel tests' rule, so a moved
+// line moves where the browser test looks too.
 // Prints one JSON object for the test to read.
 #include "game/World.h"
 #include "tests/SceneColours.h"
+#include "tests/TextAreas.h"
 
 #include <cstdio>
 
@@ -24,6 +27,22 @@ int main() {
                     px.x, px.y, nameOf(p.family));
         separator = ",";
     }
-    std::printf("\n]}\n");
+    std::printf("\n],\n \"texts\": {");
+    // The score's line writes the score: the area of its first digit.
+    const struct {
+        const char* name;
+        Area area;
+    } texts[] = {{"title", areaOf(kTitleText)},
+                 {"score", areaOf(kScoreText, 1)},
+                 {"startPrompt", areaOf(kStartPromptText)},
+                 {"gameOver", areaOf(kGameOverText)},
+                 {"restartPrompt", areaOf(kRestartPromptText)}};
+    separator = "";
+    for (const auto& [name, a] : texts) {
+        std::printf("%s\n  \"%s\": {\"x0\": %d, \"y0\": %d, \"x1\": %d, \"y1\": %d}", separator, name, a.x0, a.y0,
+                    a.x1, a.y1);
+        separator = ",";
+    }
+    std::printf("\n}}\n");
     return 0;
 }

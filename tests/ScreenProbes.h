@@ -4,17 +4,15 @@
 // window, counts of text-coloured pixels, and the scene's objects where the
 // camera puts them.
 #include "SceneColours.h"
+#include "TextAreas.h"
 
-#include "app/ScreenTexts.h"
 #include "render/FontImage.h"
 #include "render/SceneLook.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -70,23 +68,6 @@ inline Counts countIn(const FontImage& img, int x0, int y0, int x1, int y1) {
     return c;
 }
 
-// The part of the window a line of the screens' table can cover: its cells'
-// height, and as wide as its characters' cells side by side, since no
-// character of the font advances by more than one cell (the font test holds
-// the shipped font to that).
-struct Area {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // pixels from the top-left corner; x1 and y1 left out
-};
-inline Area areaOf(const ScreenText& line, int characters) {
-    const float width = static_cast<float>(characters) * line.size;
-    const float left = line.anchor == TextAnchor::Left     ? line.x
-                       : line.anchor == TextAnchor::Centre ? line.x - width / 2
-                                                           : line.x - width;
-    auto inside = [](float v, int limit) { return std::clamp(static_cast<int>(v), 0, limit); };
-    return {inside(left, kWindowWidth), inside(line.y, kWindowHeight), inside(left + width, kWindowWidth),
-            inside(line.y + line.size, kWindowHeight)};
-}
-inline Area areaOf(const ScreenText& line) { return areaOf(line, static_cast<int>(std::strlen(line.text))); }
 inline Counts countIn(const FontImage& img, const Area& a) { return countIn(img, a.x0, a.y0, a.x1, a.y1); }
 
 // Whether the start prompt's near-white letters are up, or the red "Game Over".
