@@ -8,7 +8,7 @@
 # to serve. Safe to rerun: a second run installs and rebuilds nothing.
 # usage: web.sh          build
 #        web.sh serve    build, then serve the site on http://127.0.0.1:8080/ (PORT=... to change)
-#        web.sh test     build, then run the browser test in headless Chromium
+#        web.sh test     build, then run the browser test in Chromium, Firefox and WebKit
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,7 +17,8 @@ mode="${1:-build}"
 case "$mode" in build | serve | test) ;; *) echo "usage: $0 [serve|test]" >&2; exit 2 ;; esac
 
 packages=(cmake ninja-build emscripten libstb-dev)
-[ "$mode" = test ] && packages+=(chromium)
+# The browser test's engines, and the X server Firefox and WebKit draw on.
+[ "$mode" = test ] && packages+=(chromium firefox-esr webkit2gtk-driver xvfb xauth)
 # emscripten and the service worker's writer need a Node.js, the browser
 # test npm; ones that are already there (from Debian or not) will do.
 command -v node >/dev/null || packages+=(nodejs)
@@ -25,11 +26,13 @@ command -v npm >/dev/null || packages+=(npm)
 source "$root/tools/packages.sh"
 install_missing "${packages[@]}"
 
-# playwright-core (the test drives Chromium with it), into the build folder.
+# The packages that drive the engines in the browser test (playwright-core,
+# puppeteer-core, selenium-webdriver), into the build folder. They drive
+# Debian's browsers: no install script runs, and none may fetch a browser.
 mkdir -p "$build"
 if ! cmp -s "$root/tools/npm/package-lock.json" "$build/node_modules/.coilrun-package-lock.json"; then
     cp "$root/tools/npm/package.json" "$root/tools/npm/package-lock.json" "$build/"
-    (cd "$build" && npm ci --no-audit --no-fund --loglevel=error)
+    (cd "$build" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
     cp "$root/tools/npm/package-lock.json" "$build/node_modules/.coilrun-package-lock.json"
 fi
 
