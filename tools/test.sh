@@ -1,9 +1,9 @@
 #!/bin/bash
 # Installs what is missing, builds, and runs every test: first the Release
 # build, then the Windows build and its downloads under Wine (tools/windows.sh
-# test), then the browser build in headless Chromium (tools/web.sh test), then
-# the sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer, with clang) and its tests. Tests that need a display start a
+# test), then the browser build in Chromium, Firefox and WebKit (tools/web.sh
+# test), then the sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer
+# and LeakSanitizer, with clang) and its tests. Tests that need a display start a
 # private Xvfb of their own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,0 +1,112 @@
+// Debian's WebKitGTK: its WebDriver (WebKitWebDriver, webkit2gtk-driver)
+// drives its MiniBrowser, through selenium-webdriver, on an X display (a
+// private Xvfb: tests/with-display.sh). Each page in a session, and so a
+// MiniBrowser, of its own.
+//
+// What its driver lacks, and what stands in: no BiDi and no log endpoint, so
+// a script installed in each loaded page keeps what the console and the error
+// events say (what the page says before its load event is not seen); no
+// response headers; canvas element screenshots carry a black band, so the
+// canvas is cut from a screenshot of the window, at its box.
+'use strict';
+const {Builder, Key} = require('selenium-webdriver');
+const remote = require('selenium-webdriver/remote');
+const portprober = require('selenium-webdriver/net/portprober');
+const {crop, decodePng, encodePng} = require('../harness.js');
+
+const kDriver = '/usr/bin/WebKitWebDriver';
+const kBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const kKeys = {ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN,
+               ' ': Key.SPACE, Tab: Key.TAB, Enter: Key.ENTER, Escape: Key.ESCAPE};
+
+// Installed once per document: wraps the console and listens for errors,
+// keeping what they say until messages() takes it.
+const kListen = `
+  if (!window.coilrunSaid) {
+    const said = window.coilrunSaid = [];
+    for (const [name, type] of [['log', 'log'], ['info', 'log'], ['warn', 'warning'], ['error', 'error']]) {
+      const original = console[name];
+      console[name] = function(...args) {
+        said.push({type, text: args.map(String).join(' ')});
+        return original.apply(this, args);
+      };
+    }
+    addEventListener('error', (e) => said.push({type: 'pageerror', text: e.message || String(e.target.src || e.target.href)}), true);
+    addEventListener('unhandledrejection', (e) => said.push({type: 'pageerror', text: String(e.reason)}));
+    addEventListener('securitypolicyviolation', (e) => said.push({type: 'error', text: 'refused by the policy: ' + e.violatedDirective + ' ' + e.blockedURI}));
+  }`;
+
+function keyOf(key) {
+  if (!(key in kKeys)) throw new Error(`no WebDriver key for ${key}`);
+  return kKeys[key];
+}
+
+async function launch() {
+  if (!process.env.DISPLAY) throw new Error('MiniBrowser needs an X display: run under tests/with-display.sh');
+  const port = await portprober.findFreePort();
+  const service = new remote.DriverService(kDriver, {port, args: [`--port=${port}`], loopback: true});
+  const where = await service.start(30000);
+  const engine = {
+    name: 'webkit',
+    version: '', // known once a session has started
+    // Checks this engine cannot be put to, and why.
+    cannot: {
+      revalidate: 'its automation session keeps no HTTP cache: a file loaded again comes whole, with no ' +
+                  'If-None-Match, so the service worker\'s copies cannot be confirmed with a "304 Not Modified"',
+    },
+    open: async ({viewport = {width: 800, height: 680}} = {}) => {
+      const driver = await new Builder().usingServer(where).withCapabilities({
+        'browserName': 'MiniBrowser',
+        'webkitgtk:browserOptions': {binary: kBrowser, args: ['--automation']},
+      }).build();
+      engine.version = (await driver.getCapabilities()).get('browserVersion');
+      const evaluate = (fn, arg) => driver.executeScript(`return (${fn})(arguments[0]);`, arg);
+      // The window's own bars take some of its height: make the page's size
+      // the one asked for.
+      await driver.manage().window().setRect(viewport);
+      const inner = await evaluate(() => ({width: innerWidth, height: innerHeight}));
+      await driver.manage().window().setRect({width: 2 * viewport.width - inner.width,
+                                              height: 2 * viewport.height - inner.height});
+      const listen = () => driver.executeScript(kListen);
+      return {
+        goto: async (url) => {
+          await driver.get(url);
+          await listen();
+          return null;
+        },
+        reload: async () => {
+          await driver.navigate().refresh();
+          await listen();
+        },
+        messages: async () => {
+          const said = await driver.executeScript('return window.coilrunSaid ? window.coilrunSaid.splice(0) : null');
+          if (said) return said;
+          await listen(); // the page loaded itself again
+          return [];
+        },
+        evaluate,
+        keyDown: (key) => driver.actions().keyDown(keyOf(key)).perform(),
+        keyUp: (key) => driver.actions().keyUp(keyOf(key)).perform(),
+        tap: (key) => driver.actions().keyDown(keyOf(key)).keyUp(keyOf(key)).perform(),
+        press: (key) => key === 'Shift+Tab'
+            ? driver.actions().keyDown(Key.SHIFT).keyDown(Key.TAB).keyUp(Key.TAB).keyUp(Key.SHIFT).perform()
+            : driver.actions().keyDown(keyOf(key)).keyUp(keyOf(key)).perform(),
+        canvasPng: async () => {
+          const window = await driver.takeScreenshot();
+          const box = await evaluate(() => {
+            const r = document.getElementById('canvas').getBoundingClientRect(), d = devicePixelRatio;
+            return {x: Math.round(r.x * d), y: Math.round(r.y * d), width: Math.round(r.width * d),
+                    height: Math.round(r.height * d)};
+          });
+          return encodePng(crop(decodePng(Buffer.from(window, 'base64')), box));
+        },
+        pagePng: async () => Buffer.from(await driver.takeScreenshot(), 'base64'),
+        close: () => driver.quit(),
+      };
+    },
+    close: () => service.kill(),
+  };
+  return engine;
+}
+
+module.exports = {launch};

@@ -1,0 +1,212 @@
+// The site as a player meets it, the same on every engine. In a desktop-sized
+// window, served under the strict policy: the start screen's scene at the
+// desktop pixel test's probes, with its title, score and prompt; a tap of Left
+// shorter than a frame into a game over on a blurred scene; Space back to the
+// start screen with score 0; Tab from the game to the Full screen button and
+// Shift+Tab back; the button by the keyboard; Escape ignored; one frame drawn
+// per frame shown; a lost and restored WebGL context. After a first visit that
+// downloads each file once: the server stopped, the page reloaded through its
+// service worker, and the game played. Every page ends with no console error,
+// page error or failed request.
+'use strict';
+const {serve} = require('../../tools/web-server.js');
+const {kW, kH, kStateTimeout, check, countIn, familyOf, notHere, openGame, rgbAt, roughness, scenario,
+       screenJudge} = require('./harness.js');
+
+const kDesktop = {viewport: {width: 800, height: 680}}; // the canvas at 800 x 600, the help line below
+
+// The start screen against the desktop pixel tests' probes and texts.
+function checkStartScreen(image, probes, where) {
+  const judge = screenJudge(probes);
+  for (const p of probes.probes) {
+    const family = familyOf(rgbAt(image, p.x, p.y), probes.families);
+    check(family === p.family, `${where}: ${p.what} at (${p.x}, ${p.y}) looks like ${p.family}: ${family}`);
+  }
+  check(judge.isWaiting(image), `${where}: start prompt`);
+  check(judge.titleShown(image), `${where}: title`);
+  check(judge.scoreShown(image), `${where}: score`);
+}
+
+// The page in a desktop window, from the start screen through a game and back,
+// the keyboard's way to the button, the frames, a lost context. Leaves the
+// page open.
+async function atTheKeyboard(game, probes) {
+  const judge = screenJudge(probes);
+  let waiting = null, sharp = 0;
+
+  // What makes a refused script or style show on the console.
+  if (game.headers) {
+    const policy = game.headers['content-security-policy'] || '';
+    check(/script-src 'self' 'wasm-unsafe-eval'/.test(policy) && /style-src 'self'/.test(policy) &&
+              game.headers['x-content-type-options'] === 'nosniff',
+          `served under a strict policy: ${policy}`);
+  } else {
+    notHere('the policy headers', 'its WebDriver shows no response headers');
+  }
+
+  await scenario('the start screen', async () => {
+    await game.started();
+    check(game.rates.every((r) => r > 0), `frame-rate lines once a second: ${game.rates.join(', ')}`);
+    waiting = await game.shot('browser-waiting');
+    check(waiting.shown.width === kW && waiting.shown.height === kH,
+          `the canvas is shown at ${kW} x ${kH}: ${waiting.shown.width} x ${waiting.shown.height}`);
+    checkStartScreen(waiting, probes, 'desktop');
+    const headAt = probes.probes.find((p) => p.what === 'head top');
+    const bodyAt = probes.probes.find((p) => p.what === 'body segment top');
+    check(rgbAt(waiting, headAt.x, headAt.y).g < rgbAt(waiting, bodyAt.x, bodyAt.y).g, 'the head is darker than the body');
+    // The background outside the ring: the clear colour, within 3/255.
+    const corner = rgbAt(waiting, 2, 2);
+    check([corner.r, corner.g, corner.b].every((v, i) => Math.abs(v - probes.background[i]) <= 3 / 255),
+          `background (2, 2) is the clear colour within 3/255: ${[corner.r, corner.g, corner.b].map((v) => Math.round(v * 255))}`);
+    sharp = roughness(waiting, 400, 560);
+  });
+
+  // The snake turns left along row 9 and runs into the edge. The page queues
+  // the press, so the game sees it.
+  await scenario('a tap of Left into "Game Over"', async () => {
+    await game.tap('ArrowLeft');
+    await game.waitForScreen('the start prompt gone after a tap of Left', 'browser-playing', judge.promptGone);
+    check(true, 'a tap of Left shorter than a frame starts the game');
+    const over = await game.waitForScreen('"Game Over"', 'browser-game-over', judge.isOver);
+    check(true, '"Game Over"');
+    const blurred = roughness(over, 400, 560);
+    check(blurred < 0.7 * sharp, `the scene under it is blurred: roughness ${blurred.toFixed(2)} vs ${sharp.toFixed(2)}`);
+  });
+
+  await scenario('Space: a new game', async () => {
+    const again = await game.holdUntil(' ', 'the start screen again', 'browser-restarted', judge.isWaiting);
+    check(judge.overGone(again), `"Game Over" is gone: ${countIn(again, probes.texts.gameOver).red} red pixels where it was`);
+    // Title and score 0 as at the start: their band matches within 3/255.
+    let topBandSame = true;
+    for (let i = 0; i < kW * judge.topBand * 3; ++i) topBandSame &&= Math.abs(waiting.pixels[i] - again.pixels[i]) <= 3;
+    check(topBandSame, 'title and score 0 as at the start');
+  });
+
+  // The page keeps Tab from the game, so the keyboard can reach the button.
+  await scenario('Tab and Shift+Tab', async () => {
+    const focused = () => game.focused();
+    check(await focused() === 'canvas', `the game has the keyboard at the start: ${await focused()}`);
+    await game.press('Tab');
+    const on = await game.until(focused, (id) => id === 'fullscreen');
+    check(on === 'fullscreen', `Tab moves to the Full screen button: ${on}`);
+    await game.press('Shift+Tab');
+    const back = await game.until(() => game.evaluate(() => ({
+      id: document.activeElement.id, visible: document.activeElement.matches(':focus-visible'),
+      outline: getComputedStyle(document.activeElement).outlineStyle})), (f) => f.id === 'canvas');
+    check(back.id === 'canvas' && back.visible && back.outline !== 'none',
+          `Shift+Tab back to the game, with a visible focus: ${JSON.stringify(back)}`);
+  });
+
+  // Enter on the button: the page takes the screen, and the keyboard goes
+  // back to the game, whose Space the button would otherwise take.
+  await scenario('the Full screen button by the keyboard', async () => {
+    await game.evaluate(() => document.getElementById('canvas').focus());
+    const state = () => game.evaluate(() => ({
+      full: document.fullscreenElement !== null, focused: document.activeElement.id,
+      label: document.getElementById('fullscreen').textContent}));
+    await game.press('Tab');
+    const on = await game.until(state, (s) => s.focused === 'fullscreen');
+    check(on.focused === 'fullscreen', `Tab from the game to the Full screen button: ${JSON.stringify(on)}`);
+    await game.press('Enter');
+    const full = await game.until(state, (s) => s.full && s.label === 'Leave full screen' && s.focused === 'canvas');
+    check(full.full && full.label === 'Leave full screen' && full.focused === 'canvas',
+          `Enter: full screen, the button says how to leave, the game has the keyboard: ${JSON.stringify(full)}`);
+    await game.press('Tab');
+    await game.press('Enter');
+    const left = await game.until(state, (s) => !s.full && s.label === 'Full screen' && s.focused === 'canvas');
+    check(!left.full && left.label === 'Full screen' && left.focused === 'canvas',
+          `Tab, Enter: the window again, the game has the keyboard: ${JSON.stringify(left)}`);
+    const size = await game.until(() => game.box('canvas'), (b) => b.width === kW);
+    check(size.width === kW && size.height === kH, `the canvas ${kW} x ${kH} again: ${size.width} x ${size.height}`);
+  });
+
+  await scenario('Escape', async () => {
+    await game.raw.keyDown('Escape');
+    const seen = game.rates.length;
+    await game.waitFor('frame-rate lines after Escape', kStateTimeout, () => game.rates.length >= seen + 2);
+    await game.raw.keyUp('Escape');
+    check(true, 'Escape leaves the game running');
+  });
+
+  // Frames shown: the page's animation frames, counted beside the game's.
+  // Frames drawn: the game's own frame-rate lines over the same stretch.
+  await scenario('one game frame per frame shown', async () => {
+    await game.evaluate(() => {
+      window.framesShown = 0;
+      const tick = () => {
+        ++window.framesShown;
+        requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    });
+    const seen = game.rates.length;
+    await game.waitFor('a frame-rate line', kStateTimeout, () => game.rates.length > seen);
+    const from = {line: game.rates.length, time: Date.now(), shown: await game.evaluate(() => window.framesShown)};
+    await game.waitFor('five more frame-rate lines', kStateTimeout, () => game.rates.length >= from.line + 5);
+    const to = {line: game.rates.length, time: Date.now(), shown: await game.evaluate(() => window.framesShown)};
+    const drawn = game.rates.slice(from.line, to.line).reduce((a, b) => a + b, 0) / (to.line - from.line);
+    const shown = (to.shown - from.shown) / ((to.time - from.time) / 1000);
+    check(Math.abs(drawn - shown) <= 0.1 * shown,
+          `frames drawn ${drawn.toFixed(1)} per second, frames shown ${shown.toFixed(1)}: within 10%`);
+  });
+
+  // The page says so; restored, the game is back.
+  await scenario('a lost context', async () => {
+    await game.evaluate(() => {
+      window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      window.loseContext.loseContext();
+    });
+    await game.waitFor('the lost-context message', kStateTimeout, async () => /context was lost/.test(await game.message()));
+    check(await game.evaluate(() => document.getElementById('reload').checkVisibility()), 'a lost context offers Reload');
+    check(await game.focused() === 'reload', `the keyboard goes to Reload: ${await game.focused()}`);
+    await game.pageShot('browser-context-lost');
+    // The game draws nothing while the context is lost: frame-rate lines
+    // come again from the page the restore reloads.
+    const seen = game.rates.length;
+    await game.evaluate(() => window.loseContext.restoreContext());
+    await game.started(seen);
+    check(await game.message() === '', 'the message is gone once the context is back');
+    checkStartScreen(await game.shot('browser-context-restored'), probes, 'after the restored context');
+  });
+}
+
+// A first visit downloads each file once; then the server goes, and the
+// page, reloaded, comes from the service worker and plays.
+async function offline(engine, siteDir, probes, allowed) {
+  const judge = screenJudge(probes);
+  const server = await serve(siteDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const game = await openGame(engine, kDesktop, allowed);
+  await scenario('offline', async () => {
+    await game.goto(url);
+    await game.started();
+    const controlled = () => game.evaluate(() => navigator.serviceWorker.controller !== null);
+    await game.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await game.waitFor('the service worker in control', kStateTimeout, controlled);
+    // What the first visit cost: every answer the server gave until the
+    // worker had the game's files. Each file is downloaded once: the worker's
+    // copies are the page's own, confirmed unchanged by a "304 Not Modified".
+    const whole = server.served.filter((s) => s.status === 200);
+    const same = (s, t) => t.url.replace(/\/$/, '/index.html') === s.url.replace(/\/$/, '/index.html');
+    const twice = whole.filter((s, i) => whole.findIndex((t) => same(s, t)) !== i);
+    const bytes = server.served.reduce((sum, s) => sum + s.bytes, 0);
+    console.log(`first visit: ${server.served.length} requests, ${bytes} bytes of files (${
+        server.served.filter((s) => s.status === 304).length} answered "not modified")`);
+    if (engine.cannot.revalidate) notHere('a first visit downloads each file once', engine.cannot.revalidate);
+    else check(twice.length === 0, `a first visit downloads each file once${twice.length ? ': twice ' + twice.map((s) => s.url) : ''}`);
+
+    server.closeAllConnections();
+    await new Promise((resolve) => server.close(resolve));
+    check(await fetch(url).then(() => false, () => true), 'the server is gone');
+    const seen = game.rates.length;
+    await game.reload();
+    await game.started(seen);
+    check(await controlled(), 'the reloaded page came through the service worker');
+    checkStartScreen(await game.shot('browser-offline'), probes, 'offline');
+    await game.holdUntil('ArrowLeft', '"Game Over" offline', 'browser-offline-game-over', judge.isOver);
+    check(true, 'offline: the reloaded game plays into "Game Over"');
+  });
+  await game.close();
+}
+
+module.exports = {kDesktop, checkStartScreen, atTheKeyboard, offline};
