@@ -14,11 +14,9 @@ rounds=${1:-3}
 lines=${2:-8}
 "$root/tools/setup.sh" test >/dev/null
 "$root/tools/windows.sh" >/dev/null
-export WINEPREFIX="$root/build-windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i >/dev/null 2>&1
-    wineserver -w
-fi
+source "$root/tests/wine-env.sh"
+source "$root/tests/frame-rate-line.sh"
+wine_env "$root/build-windows"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -30,7 +28,7 @@ measure() {
     : >"$out/$name.$round"
     (cd "$root" && exec "$@" >"$out/$name.$round" 2>/dev/null) &
     local game=$!
-    until [ "$(tr -d '\r' <"$out/$name.$round" | grep -c '^[0-9][0-9]*$')" -gt "$lines" ]; do
+    until [ "$(frame_rate_lines <"$out/$name.$round" | wc -l)" -gt "$lines" ]; do
         kill -0 "$game" 2>/dev/null || { echo "$name stopped early" >&2; return 1; }
         sleep 0.5
     done
@@ -52,7 +50,7 @@ SCRIPT
 COILRUN_SCREEN=1024x768x24 "$root/tests/with-display.sh" bash -c "$script"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-rates() { for r in $(seq "$rounds"); do tr -d '\r' <"$out/$1.$r" | grep '^[0-9][0-9]*$' | tail -n +2; done; }
+rates() { for r in $(seq "$rounds"); do frame_rate_lines <"$out/$1.$r" | tail -n +2; done; }
 echo "cpu: $(lscpu | sed -n 's/^Model name:[[:space:]]*//p'), $(nproc) cores online"
 echo "mesa: $(dpkg-query -W -f='${Version}' libgl1-mesa-dri), wine: $(wine --version)"
 echo "$rounds rounds alternating, $lines frame-rate lines each after the first; medians"

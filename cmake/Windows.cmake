@@ -78,11 +78,13 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME coilrun.exe)
 # The shortcuts are made while the install folder is the output folder, so it
 # is their working folder, where the game finds data\.
 set(CPACK_NSIS_MENU_LINKS coilrun.exe Coilrun)
-# A desktop shortcut, offered on the last page and left unticked.
+# A desktop shortcut, offered on the last page and left unticked; a silent
+# install (/S, which skips the pages) makes it when given /DESKTOPSHORTCUT.
 # Target comes first in these lines, before the script adds any data; CPack
 # hands makensis no option with a space in it.
 set(CPACK_NSIS_DEFINES "
   Target amd64-unicode
+  !include FileFunc.nsh
   !define MUI_FINISHPAGE_SHOWREADME \"\"
   !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
   !define MUI_FINISHPAGE_SHOWREADME_TEXT \"Create a desktop shortcut\"
@@ -91,6 +93,13 @@ set(CPACK_NSIS_DEFINES "
     SetOutPath \"$INSTDIR\"
     CreateShortCut \"$DESKTOP\\Coilrun.lnk\" \"$INSTDIR\\coilrun.exe\"
   FunctionEnd")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
+  \${GetParameters} $R0
+  ClearErrors
+  \${GetOptions} $R0 /DESKTOPSHORTCUT $R1
+  IfErrors coilrunNoDesktopShortcut
+    Call CoilrunDesktopShortcut
+  coilrunNoDesktopShortcut:")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Delete \"$DESKTOP\\Coilrun.lnk\"")
 # The values above reach CPack as they are written, quotes and all.
 set(CPACK_VERBATIM_VARIABLES ON)

@@ -1,12 +1,17 @@
 #!/bin/bash
 # The Windows downloads as a Windows player meets them, under Wine on a
 # private Xvfb, with a throwaway Wine prefix in the build folder. The tests
-# that play the Linux game play the Windows one here (the whole game, and the
-# bad-data rows a Windows player can cause: no data\ folder, no font.png, a
-# shader that does not compile), plus what only Windows has: the exe's imports
-# and subsystem, the zip unpacked in a folder whose name has a space and a
-# non-ASCII letter, and the installer's silent install, its Start-menu
-# shortcut, the installed game and the uninstall.
+# that play the Linux game play the Windows one here (the whole game, the
+# bad-data rows a Windows player can cause, the start-up faults), plus what
+# only Windows has: the exe's imports, subsystem and resources, the zip
+# unpacked in a folder whose name has a space and a non-ASCII letter, the
+# message box of a start from Explorer, and the installer: its silent install
+# with the desktop shortcut, both shortcuts, the installed game and the
+# uninstall.
+#
+# Every Wine call has a time limit, so a hang (a dialog nobody answers) fails
+# with what it printed; each gtest run passes only when it ran exactly the
+# tests it names.
 # usage: windows-test.sh <source folder> <Windows build> <zip> <setup.exe> <Linux build>
 set -u
 root=$1
@@ -14,35 +19,46 @@ build=$2
 zip=$3
 setup=$4
 linux=$5
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
-# No dialogs offering to install Wine's Mono and Gecko: the game needs neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine-env.sh"
 
 if [ -z "${COILRUN_WINDOWS_TEST_DISPLAY:-}" ]; then
     # A run that stopped half-way may have left the game installed; the
     # installer's test starts from a prefix without it.
-    [ ! -e "$WINEPREFIX/drive_c/Program Files/Coilrun" ] || rm -rf "$WINEPREFIX"
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        echo "== A Wine prefix in $WINEPREFIX"
-        wineboot -i >/dev/null 2>&1
-        wineserver -w
-    fi
-    COILRUN_WINDOWS_TEST_DISPLAY=1 COILRUN_SCREEN=1024x768x24 exec "$root/tests/with-display.sh" "$0" "$@"
+    [ ! -e "$build/wineprefix/drive_c/Program Files/Coilrun" ] || rm -rf "$build/wineprefix"
+    wine_env "$build"
+    COILRUN_WINDOWS_TEST_DISPLAY=1 COILRUN_SCREEN=1024x768x24 exec "$here/with-display.sh" "$0" "$@"
 fi
 # From here on, under the private display. Wine keeps one server a prefix, tied
 # to the display it started on: end it with the display.
+wine_env "$build"
 wineserver -k 2>/dev/null
 trap 'wineserver -k 2>/dev/null' EXIT
 
-source "$(dirname "$0")/checks.sh"
-# run NAME command...: a gtest program; passes when it does.
-run() {
-    local name=$1 out
-    shift
-    if out=$("$@" 2>&1); then
+source "$here/checks.sh"
+# A whole gtest program, or a game played to its end; generous for a loaded
+# machine, and still an end.
+kRunLimit=900 # seconds
+# One Windows program's start, run and exit.
+kProgramLimit=120 # seconds
+
+# play NAME "TEST..." COMMAND...: runs a Linux gtest program that plays the
+# Windows game, asking for exactly the named tests (Suite.Name, as
+# --gtest_list_tests gives them); passes when each of them ran and passed and
+# no other test ran: a renamed test is a failure, not an empty run.
+play() {
+    local name=$1 tests=$2 out status ran passed want
+    shift 2
+    want=$(tr ' ' '\n' <<<"$tests" | sed '/^$/d' | sort)
+    out=$(wine_run "$kRunLimit" "$@" --gtest_filter="$(paste -sd: <<<"$want")" 2>&1)
+    status=$?
+    ran=$(sed -n 's/^\[ RUN      \] //p' <<<"$out" | sort)
+    passed=$(sed -n 's/^\[       OK \] \([^ ]*\).*/\1/p' <<<"$out" | sort)
+    if [ "$status" -eq 0 ] && [ "$ran" = "$want" ] && [ "$passed" = "$want" ]; then
         pass "$name"
     else
-        fail "$name" "$(printf '%s\n' "$out" | grep -v '^\[ *\(OK\|RUN\) ')"
+        fail "$name: status $status; ran $(paste -sd' ' <<<"$ran"), of $(paste -sd' ' <<<"$want")" \
+            "$(grep -v '^\[ *\(OK\|RUN\) ' <<<"$out")"
     fi
 }
 shots="$build/screenshots"
@@ -77,11 +93,13 @@ fi
 
 # Where the first food lands under the Windows C runtime, as the game's own
 # rules built for Windows place it.
-food=$(wine "$build/windows_probe_points.exe" | tr -d '\r' | sed -n 's/^{"food": \[\([0-9]*\), \([0-9]*\)\],$/\1 \2/p')
-if [ -n "$food" ]; then
+probe=$(wine_run "$kProgramLimit" wine "$build/windows_probe_points.exe" 2>&1)
+status=$?
+food=$(tr -d '\r' <<<"$probe" | sed -n 's/^{"food": \[\([0-9]*\), \([0-9]*\)\],$/\1 \2/p')
+if [ "$status" -eq 0 ] && [ -n "$food" ]; then
     pass "the Windows C runtime puts the first food at column ${food% *}, row ${food#* }"
 else
-    fail "windows_probe_points.exe printed no food"
+    fail "windows_probe_points.exe: status $status, no food" "$probe"
 fi
 export COILRUN_FIRST_FOOD="$food" COILRUN_GAME_RUNNER=wine
 
@@ -93,39 +111,44 @@ mkdir -p "$unpacked"
 unzip -q "$zip" -d "$unpacked" || { fail "unzip $zip"; summary; exit 1; }
 game=$(find "$unpacked" -name coilrun.exe)
 folder=$(dirname "$game")
-run "the unzipped game in \"$unpacked\": start screen, Left to a blurred Game Over, Space, Escape, a tap shorter than a frame" \
+play "the unzipped game in \"$unpacked\": start screen, Left to a blurred Game Over, Space, Escape, a tap shorter than a frame" \
+    "EndToEndTest.AWholeGameAsAPlayerSeesIt EndToEndTest.PrintsItsFrameRateAndClosesOnEscape
+     EndToEndTest.ATapShorterThanAFrameStillStartsTheGame" \
     env COILRUN_GAME="$game" COILRUN_GAME_FOLDER="$folder" COILRUN_SCREENSHOTS="$shots" \
-    "$linux/tests/end_to_end_tests" --gtest_filter='*Whole*:*FrameRate*:*Tap*'
-for f in README.txt licenses/glfw.txt licenses/glew.txt licenses/stb_image.txt licenses/font-dejavu.txt \
-    licenses/mingw-w64-runtime.txt; do
-    [ -s "$folder/$f" ] || fail "the zip has no $f"
+    "$linux/tests/end_to_end_tests"
+missing=""
+for f in README.txt licenses/coilrun.txt licenses/glfw.txt licenses/glew.txt licenses/stb_image.txt \
+    licenses/font-dejavu.txt licenses/mingw-w64-runtime.txt; do
+    [ -s "$folder/$f" ] || missing+=" $f"
 done
-if [ "$(head -c 200 "$folder/README.txt" | grep -c $'\r$')" -gt 0 ]; then
-    pass "the zip's README.txt and licences are there, README.txt with CR LF ends"
-else
+if [ -n "$missing" ]; then
+    fail "the zip lacks$missing"
+elif [ "$(head -c 200 "$folder/README.txt" | grep -c $'\r$')" -eq 0 ]; then
     fail "the zip's README.txt has no CR LF ends"
-fi
-
-# ---- Bad data, the rows of the Linux game's table ----
-run "bad data: no data\\ folder, no font.png, a shader that does not compile" \
-    env COILRUN_GAME="$exe" COILRUN_DATA_DIRECTORY='data\' "$linux/tests/bad_data_tests" \
-    --gtest_filter='*data_folder_missing*:*font_png_missing*:*shader_syntax_error*'
-
-# ---- A machine without OpenGL 3.2 ----
-# Mesa told to offer no more than OpenGL 3.1. Started with its output
-# redirected, the game says why on standard error and ends with status 1;
-# started as Explorer starts it, with no standard handles (start /unix), it
-# also shows that line in a message box, which Return closes.
-err=$(cd "$folder" && MESA_GL_VERSION_OVERRIDE=3.1 wine coilrun.exe 2>&1 >/dev/null)
-status=$?
-err=$(tr -d '\r' <<<"$err")
-line="Coilrun: cannot open an 800 by 600 window with an OpenGL 3.2 core context"
-if [ "$status" -eq 1 ] && grep -qx "$line" <<<"$err" && [ -z "$(xdotool search --name '^Coilrun cannot start$')" ]; then
-    pass "without OpenGL 3.2, redirected: the reason on standard error, no message box"
 else
-    fail "without OpenGL 3.2, redirected: status $status, standard error:" "$err"
+    pass "the zip's README.txt and licences are there, README.txt with CR LF ends"
 fi
-(cd "$folder" && MESA_GL_VERSION_OVERRIDE=3.1 wine start /wait /unix "$folder/coilrun.exe" >/dev/null 2>&1) &
+
+# ---- Bad data and start-up faults, as the Linux game's tests play them ----
+play "bad data: no data\\ folder (said once on standard error), no font.png, a shader that does not compile" \
+    "Cases/BadDataTest.IsReportedAndTheGameRunsOn/data_folder_missing
+     Cases/BadDataTest.IsReportedAndTheGameRunsOn/font_png_missing
+     Cases/BadDataTest.IsReportedAndTheGameRunsOn/shader_syntax_error" \
+    env COILRUN_GAME="$exe" COILRUN_DATA_DIRECTORY='data\' "$linux/tests/bad_data_tests"
+# Started with its output redirected, a game that cannot start says why on
+# standard error and ends with status 1, with no message box: a box would
+# wait for a click, which the script's time limit turns into a failure.
+if out=$(COILRUN_GAME="$game" wine_run "$kRunLimit" "$here/startup-faults.sh" "$game" "$folder" 2>&1); then
+    pass "start-up faults, redirected: one line on standard error, status 1, no message box" 
+    grep '^ok ' <<<"$out" | sed 's/^/    /'
+else
+    fail "start-up faults, redirected" "$out"
+fi
+
+# Started as Explorer starts it, with no standard handles (start /unix), a
+# game that cannot start shows its line in a message box, which Return closes.
+(cd "$folder" && MESA_GL_VERSION_OVERRIDE=3.1 wine_run "$kProgramLimit" wine start /wait /unix "$folder/coilrun.exe" \
+    >/dev/null 2>&1) &
 starter=$!
 box=""
 for _ in $(seq 600); do
@@ -146,11 +169,21 @@ else
 fi
 
 # ---- The installer ----
+# Silent, with the desktop shortcut that the last page offers (/S skips the
+# pages; /DESKTOPSHORTCUT asks for it, as the ticked box does).
 installed="$WINEPREFIX/drive_c/Program Files/Coilrun"
-before=$(cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -path '*/Temp' -prune -o -print | sort)
-wine "$setup" /S
-wineserver -w
-if [ -f "$installed/coilrun.exe" ] && [ -f "$installed/Uninstall.exe" ]; then
+inventory() {
+    (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -path '*/Temp' -prune -o -print | sort)
+    # Nothing outside the prefix: Wine's menu entries for the shortcuts would
+    # land in the home folder.
+    find "$HOME/.local/share/applications" "$HOME/Desktop" -maxdepth 3 -iname '*coilrun*' 2>/dev/null | sort
+}
+before=$(inventory)
+out=$(wine_run "$kProgramLimit" wine "$setup" /S /DESKTOPSHORTCUT 2>&1 && wine_run "$kProgramLimit" wineserver -w)
+status=$?
+if [ "$status" -ne 0 ]; then
+    fail "the silent install: status $status" "$out"
+elif [ -f "$installed/coilrun.exe" ] && [ -f "$installed/Uninstall.exe" ]; then
     want=$(cd "$folder" && find . ! -type d | sort)
     got=$(cd "$installed" && find . ! -type d ! -name Uninstall.exe | sort)
     if [ "$want" = "$got" ]; then
@@ -162,22 +195,81 @@ if [ -f "$installed/coilrun.exe" ] && [ -f "$installed/Uninstall.exe" ]; then
 else
     fail "no coilrun.exe and Uninstall.exe in $installed after a silent install"
 fi
-shortcut=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Coilrun/Coilrun.lnk' | head -n1)
-if [ -z "$shortcut" ]; then
+
+# shortcut NAME LNK: the shortcut starts the game in the install folder, where
+# it finds data\. Prints the folder as a Linux path.
+shortcutFolder() {
+    local workdir unix
+    workdir=$("$linux/tests/shortcut_folder" "$1" | tr -d '\r')
+    unix=$(winepath -u "$workdir" 2>/dev/null)
+    [ -n "$unix" ] && [ "$(cd "$unix" && pwd -P)" = "$(cd "$installed" && pwd -P)" ] && echo "$unix"
+}
+startMenu=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Coilrun/Coilrun.lnk' | head -n1)
+if [ -z "$startMenu" ]; then
     fail "no Start-menu shortcut Coilrun\\Coilrun.lnk"
+elif ! workdir=$(shortcutFolder "$startMenu"); then
+    fail "the Start-menu shortcut's working folder is not the install folder" "$("$linux/tests/shortcut_folder" "$startMenu" 2>&1)"
 else
-    workdir=$("$linux/tests/shortcut_folder" "$shortcut" | tr -d '\r')
-    workdirUnix=$(winepath -u "$workdir" 2>/dev/null)
-    if [ -n "$workdirUnix" ] && [ "$(cd "$workdirUnix" && pwd -P)" = "$(cd "$installed" && pwd -P)" ]; then
-        pass "the Start-menu shortcut starts the game in the install folder ($workdir)"
-    else
-        fail "the Start-menu shortcut's working folder is \"$workdir\", not the install folder"
-    fi
-    run "the installed game, started in its shortcut's folder: start screen, frame rates, Escape" \
-        env COILRUN_GAME="$installed/coilrun.exe" COILRUN_GAME_FOLDER="${workdirUnix:-$installed}" \
+    pass "the Start-menu shortcut starts the game in the install folder"
+    play "the installed game, started in its shortcut's folder: start screen, frame rates, Escape" \
+        "InstalledGame.ShowsTheStartScreenPrintsFrameRatesAndQuitsOnEscape" \
+        env COILRUN_GAME="$installed/coilrun.exe" COILRUN_GAME_FOLDER="$workdir" \
         COILRUN_SCREENSHOTS="$shots" "$linux/tests/installed_game_tests"
 fi
-entry=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Coilrun' 2>/dev/null | tr -d '\r')
+
+# The desktop shortcut, opened as a double-click opens it: the game's window
+# comes up, and Escape closes it. (start returns once the shortcut is opened,
+# /wait or not: the window says the game is running.)
+gameWindow() { xdotool search --onlyvisible --name '^Coilrun$' 2>/dev/null | head -n1; }
+# until SECONDS COMMAND...: polls COMMAND until it succeeds; false after SECONDS.
+until_() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+# Shown and given the keyboard (no window manager does that here).
+windowShown() { [ -n "$(gameWindow)" ] && xdotool windowfocus --sync "$(gameWindow)" 2>/dev/null; }
+windowGone() { [ -z "$(gameWindow)" ]; }
+# The game's window shows what the installed game showed when the installed
+# game's test started it in the install folder: the start screen, drawn with
+# its data (a game started elsewhere draws nothing). At most 1% of its pixels
+# off by more than a little.
+showsStartScreen() {
+    local area
+    area=$(eval "$(xdotool getwindowgeometry --shell "$(gameWindow)")" && echo "${WIDTH}x$HEIGHT+$X+$Y") || return 1
+    import -window root -depth 8 -crop "$area" +repage "$shots/desktop-shortcut.png" 2>/dev/null || return 1
+    [ "$(compare -metric AE -fuzz 3% "$shots/desktop-shortcut.png" "$shots/installed.png" null: 2>&1)" -lt 4800 ] \
+        2>/dev/null
+}
+desktop=$(find "$WINEPREFIX/drive_c/users" -path '*/Desktop/Coilrun.lnk' | head -n1)
+if [ -z "$desktop" ]; then
+    fail "no desktop shortcut Coilrun.lnk after /DESKTOPSHORTCUT" "$(find "$WINEPREFIX/drive_c/users" -name '*.lnk')"
+elif ! shortcutFolder "$desktop" >/dev/null; then
+    fail "the desktop shortcut's working folder is not the install folder" "$("$linux/tests/shortcut_folder" "$desktop" 2>&1)"
+# (Into a file: the game inherits start's output, and would keep a pipe open
+# until it ends.)
+elif ! wine_run "$kProgramLimit" wine start /unix "$desktop" >"$build/test/start.log" 2>&1; then
+    fail "the desktop shortcut: start could not open it" "$(cat "$build/test/start.log")"
+elif ! until_ "$kProgramLimit" windowShown; then
+    fail "the desktop shortcut: no game window after $kProgramLimit s"
+elif ! until_ "$kProgramLimit" showsStartScreen; then
+    fail "the desktop shortcut's game never showed the installed game's start screen: see $shots/desktop-shortcut.png"
+else
+    xdotool keydown Escape
+    until_ "$kProgramLimit" windowGone
+    closed=$?
+    xdotool keyup Escape
+    if [ "$closed" -eq 0 ]; then
+        pass "the desktop shortcut starts the game in the install folder, at its start screen; Escape closes it"
+    else
+        fail "the desktop shortcut's game is still open after $kProgramLimit s of Escape"
+    fi
+fi
+
+entry=$(wine_run "$kProgramLimit" wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Coilrun' 2>/dev/null | tr -d '\r')
 if grep -q "DisplayVersion.*REG_SZ.*$version\$" <<<"$entry" && grep -q 'DisplayIcon.*coilrun\.exe$' <<<"$entry" &&
     grep -q 'UninstallString.*Uninstall\.exe' <<<"$entry"; then
     pass "Apps & features lists Coilrun $version with its icon and uninstaller"
@@ -185,12 +277,14 @@ else
     fail "the uninstall entry in the registry lacks the version, icon or uninstaller" "$entry"
 fi
 
-wine "$installed/Uninstall.exe" /S
-wineserver -w
-after=$(cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -path '*/Temp' -prune -o -print | sort)
-if [ "$before" = "$after" ] && ! wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Coilrun' \
-    >/dev/null 2>&1; then
-    pass "the silent uninstall leaves no file, folder, shortcut or uninstall entry behind"
+out=$(wine_run "$kProgramLimit" wine "$installed/Uninstall.exe" /S 2>&1 && wine_run "$kProgramLimit" wineserver -w)
+status=$?
+after=$(inventory)
+if [ "$status" -ne 0 ]; then
+    fail "the silent uninstall: status $status" "$out"
+elif [ "$before" = "$after" ] && ! wine_run "$kProgramLimit" wine reg query \
+    'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Coilrun' >/dev/null 2>&1; then
+    pass "the silent uninstall leaves no file, folder, shortcut (desktop, Start menu) or uninstall entry behind"
 else
     fail "left behind after the uninstall (< before the install, > after the uninstall)" \
         "$(diff <(printf '%s\n' "$before") <(printf '%s\n' "$after") | grep '^[<>]')"
