@@ -3,6 +3,7 @@
 #include "app/Game.h"
 #include "app/Platform.h"
 #include "game/World.h"
+#include "render/FrameLayout.h"
 
 #include <cstdio>
 
@@ -61,14 +62,16 @@ inline constexpr TurnKey kTurnKeys[] = {
 };
 
 // Runs frames until the platform reports a close request: keys, events,
-// update, render, frame rate, swap. `lastUpdateTime` is the clock read before
+// update, layout, render, frame rate, swap. `lastUpdateTime` is the clock read before
 // the Game was built, so the first update includes the time it took to build.
 // PlatformOps is app/Platform.h's Platform in the game; anything with the same
 // operations (keyPressed, pollEvents, now, requestClose, closeRequested,
-// endFrame) can drive the loop, such as scripted keys and time in a test.
+// endFrame, framebufferSize, toggleFullScreen) can drive the loop, such as
+// scripted keys and time in a test.
 template <class PlatformOps> void runFrameLoop(PlatformOps& platform, Game& game, double lastUpdateTime) {
     FreshPress turnPresses[4];
     FreshPress spacePress;
+    FreshPress fullScreenPress;
     FrameRateCounter counter(platform.now());
 
     while (!platform.closeRequested()) {
@@ -80,6 +83,11 @@ template <class PlatformOps> void runFrameLoop(PlatformOps& platform, Game& game
         // A press while the game runs is consumed, so holding Space through a
         // game over does not restart it.
         if (spacePress(platform.keyPressed(kKeySpace))) game.restart();
+        // The window's keys, not the game's: the game, its queued turns and
+        // the frame-rate count go on across the switch.
+        const bool alt = platform.keyPressed(kKeyLeftAlt) || platform.keyPressed(kKeyRightAlt);
+        if (fullScreenPress(platform.keyPressed(kKeyF11) || (alt && platform.keyPressed(kKeyEnter))))
+            platform.toggleFullScreen();
         platform.pollEvents();
 
         // Update: not while the game is over; the clock moves on regardless, so
@@ -88,6 +96,10 @@ template <class PlatformOps> void runFrameLoop(PlatformOps& platform, Game& game
         if (!game.world->gameOver) game.world->update(static_cast<float>(now - lastUpdateTime));
         lastUpdateTime = now;
 
+        // Layout: the framebuffer may have changed with the events (full
+        // screen, another monitor's scale, a resized page).
+        const PixelSize size = platform.framebufferSize();
+        game.setFrameLayout(frameLayoutFor(size.width, size.height));
         game.render();
 
         const int rate = counter.frameFinished(platform.now());

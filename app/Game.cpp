@@ -62,6 +62,8 @@ void Game::drawTexts() const {
     }
 }
 
+void Game::setFrameLayout(const FrameLayout& layout) { composition->setLayout(layout); }
+
 void Game::restart() {
     if (!world->gameOver) return;
     // The new game is complete before the old one goes, as a fresh start would build it.

@@ -4,6 +4,7 @@
 
 class BitmapFont;
 class Composition;
+struct FrameLayout;
 class World;
 class WorldScene;
 
@@ -26,6 +27,10 @@ public:
     void drawTexts() const; // title, score and the screen state's prompts
     // Starts a new game, but only once the current one is over.
     void restart();
+    // Where the frame goes in the framebuffer, and at which scale: call
+    // before render whenever it may have changed. The Game starts laid out
+    // for the design's 800 x 600.
+    void setFrameLayout(const FrameLayout& layout);
 
     std::unique_ptr<Composition> composition; // off-screen target and full-screen programs
     std::unique_ptr<BitmapFont> font;

@@ -19,6 +19,17 @@ inline constexpr int kKeyRight = 262;
 inline constexpr int kKeyLeft = 263;
 inline constexpr int kKeyDown = 264;
 inline constexpr int kKeyUp = 265;
+// Not the game's keys but the window's: F11, or Alt+Enter as Windows games
+// use, switches the desktop window to full screen and back.
+inline constexpr int kKeyEnter = 257;
+inline constexpr int kKeyF11 = 300;
+inline constexpr int kKeyLeftAlt = 342;
+inline constexpr int kKeyRightAlt = 346;
+
+// A framebuffer's size, in its own pixels.
+struct PixelSize {
+    int width = 0, height = 0;
+};
 
 // The game's window, its context and its input, and what the frame loop asks
 // of the machine it runs on. runFrameLoop takes any type with the frame
@@ -52,6 +63,17 @@ public:
     // which presents the frame and delivers input, until the next one.
     void endFrame() const;
 
+    // The drawing surface's size in pixels, which the frame is laid out in:
+    // the window's framebuffer (800 x 600 times the monitor's content scale,
+    // or the whole monitor in full screen), or the page's canvas.
+    PixelSize framebufferSize() const;
+    // The desktop window to full screen on its monitor, at the monitor's
+    // current video mode, or back to its size and place. A page's full screen
+    // is the page's own button: there it does nothing.
+    void toggleFullScreen();
+
 private:
     GLFWwindow* window = nullptr;
+    // Where the desktop window was before full screen, to go back to.
+    int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
 };

@@ -65,8 +65,22 @@ Composition::~Composition() {
     glDeleteBuffers(1, &quadVbo);
 }
 
+void Composition::setLayout(const FrameLayout& newLayout) {
+    if (newLayout == layout) return;
+    placing = placing || !newLayout.isDesign();
+    if (newLayout.width != layout.width || newLayout.height != layout.height) {
+        glBindTexture(GL_TEXTURE_2D, sceneTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, newLayout.width, newLayout.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, glPlatform::kDepthFormat, newLayout.width, newLayout.height);
+    }
+    layout = newLayout;
+}
+
 void Composition::beginScene() const {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    if (placing) glViewport(0, 0, layout.width, layout.height);
     glEnable(GL_DEPTH_TEST);
     glClearColor(kClearColour.x, kClearColour.y, kClearColour.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -74,6 +88,15 @@ void Composition::beginScene() const {
 
 void Composition::compose(bool blurred) const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (placing) {
+        if (layout.hasBars()) {
+            // The quad covers only the picture: the bars are cleared every frame.
+            glViewport(0, 0, layout.framebufferWidth, layout.framebufferHeight);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glViewport(layout.x, layout.y, layout.width, layout.height);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
     glBindVertexArray(quadVao);
     glDisable(GL_DEPTH_TEST);

@@ -15,11 +15,15 @@
 // <view>, ...) and the check binds each name to the value it first meets, then
 // holds the trace to it; two names never share a value.
 //
-// usage, in the folder holding data/: frame_calls_tests <waiting-dump> <game-over-dump>
-//   each dump is `apitrace dump --call-nos=no --arg-names=no` of one run.
+// usage, in the folder holding data/: frame_calls_tests <waiting-dump> <game-over-dump> [WIDTHxHEIGHT]
+//   each dump is `apitrace dump --call-nos=no --arg-names=no` of one run;
+//   WIDTHxHEIGHT the window's framebuffer when it is not the design's 800 x
+//   600 (a high-DPI screen's scale): the same calls then hold, with the
+//   viewports that place the frame (see expectScene and expectComposition).
 #include "app/ScreenTexts.h"
 #include "game/World.h"
 #include "render/DataFile.h"
+#include "render/FrameLayout.h"
 #include "render/SceneLook.h"
 #include "render/TextLayout.h"
 
@@ -38,6 +42,7 @@
 namespace {
 
 std::string gWaitingDump, gGameOverDump;
+FrameLayout gLayout; // the traced window's
 
 // ---------------------------------------------------------------------------
 // The expectation, in apitrace's text: floats with 7 significant digits.
@@ -117,6 +122,10 @@ void expectScene(Frame& f, const World& world) {
     const ScenePalette& palette = kScenePalette;
     const std::string floorGrey = list(palette.floor), wallBrown = list(palette.wall);
     f.add("glBindFramebuffer(GL_FRAMEBUFFER, <sceneFbo>)");
+    // At a scale, the target is the picture's size: its viewport says so.
+    // At the design's size the initial viewport serves, and none is set.
+    if (!gLayout.isDesign())
+        f.add("glViewport(0, 0, " + std::to_string(gLayout.width) + ", " + std::to_string(gLayout.height) + ")");
     f.add("glEnable(GL_DEPTH_TEST)");
     f.add("glClearColor(" + num(kClearColour.x) + ", " + num(kClearColour.y) + ", " + num(kClearColour.z) +
           ", 1)");
@@ -198,6 +207,18 @@ void expectScene(Frame& f, const World& world) {
 
 void expectComposition(Frame& f, bool gameOver) {
     f.add("glBindFramebuffer(GL_FRAMEBUFFER, 0)");
+    // At a scale, the picture's place in the window, after black bars where
+    // the window's shape is not the picture's; the texts are drawn in it.
+    if (!gLayout.isDesign()) {
+        if (gLayout.hasBars()) {
+            f.add("glViewport(0, 0, " + std::to_string(gLayout.framebufferWidth) + ", " +
+                  std::to_string(gLayout.framebufferHeight) + ")");
+            f.add("glClearColor(0, 0, 0, 1)");
+            f.add("glClear(GL_COLOR_BUFFER_BIT)");
+        }
+        f.add("glViewport(" + std::to_string(gLayout.x) + ", " + std::to_string(gLayout.y) + ", " +
+              std::to_string(gLayout.width) + ", " + std::to_string(gLayout.height) + ")");
+    }
     f.add("glBindBuffer(GL_ARRAY_BUFFER, <quadVbo>)");
     f.add("glBindVertexArray(<quadVao>)");
     f.add("glDisable(GL_DEPTH_TEST)");
@@ -424,6 +445,32 @@ TEST(FrameCalls, WaitingFrameIssuesExactlyTheDesignedCalls) {
     }
 }
 
+// The off-screen target is made at the design's size, and at a scale made
+// again, once, at the picture's: texts and blur keep their size in design
+// pixels, the scene gets the picture's pixels.
+TEST(FrameCalls, TheTargetHasThePicturesPixels) {
+    const std::vector<Frame> frames = readFrames(gWaitingDump);
+    ASSERT_GE(frames.size(), 3u) << "too few frames traced in " << gWaitingDump;
+    std::vector<std::string> targets;
+    for (const std::string& call : frames[1].calls)
+        if (call.rfind("glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, ", 0) == 0 ||
+            call.rfind("glRenderbufferStorage(", 0) == 0)
+            targets.push_back(call);
+    const std::string depth = "glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, ";
+    auto size = [](int w, int h) { return std::to_string(w) + ", " + std::to_string(h); };
+    std::vector<std::string> expected = {"glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, " + size(800, 600) +
+                                             ", 0, GL_RGB, GL_UNSIGNED_BYTE, NULL)",
+                                         depth + size(800, 600) + ")"};
+    if (!gLayout.isDesign()) {
+        expected.push_back("glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, " + size(gLayout.width, gLayout.height) +
+                           ", 0, GL_RGB, GL_UNSIGNED_BYTE, NULL)");
+        expected.push_back(depth + size(gLayout.width, gLayout.height) + ")");
+    }
+    // The font's texture is the other RGB image: leave it out.
+    std::erase_if(targets, [](const std::string& c) { return c.find(", 512, 512, ") != std::string::npos; });
+    EXPECT_EQ(targets, expected);
+}
+
 TEST(FrameCalls, GameOverFrameIssuesExactlyTheDesignedCalls) {
     const std::vector<Frame> frames = readFrames(gGameOverDump);
     ASSERT_GE(frames.size(), 4u) << "too few frames traced in " << gGameOverDump;
@@ -445,11 +492,13 @@ TEST(FrameCalls, GameOverFrameIssuesExactlyTheDesignedCalls) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <waiting-dump> <game-over-dump>\n", argv[0]);
+    int width = kWindowWidth, height = kWindowHeight;
+    if ((argc != 3 && argc != 4) || (argc == 4 && std::sscanf(argv[3], "%dx%d", &width, &height) != 2)) {
+        std::fprintf(stderr, "usage: %s <waiting-dump> <game-over-dump> [WIDTHxHEIGHT]\n", argv[0]);
         return 2;
     }
     gWaitingDump = argv[1];
     gGameOverDump = argv[2];
+    gLayout = frameLayoutFor(width, height);
     return RUN_ALL_TESTS();
 }

@@ -52,8 +52,11 @@ public:
         shown.push_back({game.world.get(), game.world->stepTimer, game.world->turnQueue.slots});
         ++frame;
     }
+    PixelSize framebufferSize() const { return {kWindowWidth, kWindowHeight}; }
+    void toggleFullScreen() { ++fullScreenSwitches; }
 
     std::vector<Shown> shown;
+    int fullScreenSwitches = 0;
 
 private:
     Game& game;
@@ -70,11 +73,13 @@ protected:
         ScriptedPlatform platform(game, std::move(frames), 100.0);
         StdoutCapture out; // frame-rate lines
         runFrameLoop(platform, game, 100.0 - buildSeconds);
+        fullScreenSwitches = platform.fullScreenSwitches;
         return platform.shown;
     }
 
     TempDataDir dir{true};
     Game game;
+    int fullScreenSwitches = 0; // in the last run
 };
 
 TEST_F(FrameLoopRunTest, ArrowsPressedTogetherAreOfferedUpRightDownLeft) {
@@ -117,5 +122,35 @@ TEST_F(FrameLoopRunTest, SpaceRestartsOnlyWhenPressedAfterTheGameIsOver) {
     EXPECT_FLOAT_EQ(shown[4].stepTimer, World::kInitialStepTimer - 0.01f);
     EXPECT_FLOAT_EQ(shown[5].stepTimer, World::kInitialStepTimer - 0.01f - 0.02f);
 }
+
+// The window's keys: each fresh press switches once, whatever the game does,
+// and Enter alone is the game's business (none), not the window's.
+struct FullScreenCase {
+    const char* name;
+    std::vector<std::vector<int>> frames; // keys held in each frame
+    int switches;
+};
+class FullScreenKeys : public FrameLoopRunTest, public testing::WithParamInterface<FullScreenCase> {};
+
+TEST_P(FullScreenKeys, SwitchOncePerFreshPress) {
+    std::vector<ScriptedFrame> frames;
+    for (const auto& keys : GetParam().frames) frames.push_back({keys});
+    const auto shown = run(frames);
+    EXPECT_EQ(fullScreenSwitches, GetParam().switches);
+    // The game goes on across a switch: the same World throughout.
+    for (const Shown& s : shown) EXPECT_EQ(s.world, shown[0].world);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FullScreenKeys,
+    testing::Values(FullScreenCase{"F11", {{kKeyF11}, {}}, 1},
+                    FullScreenCase{"F11HeldOverFrames", {{kKeyF11}, {kKeyF11}, {kKeyF11}}, 1},
+                    FullScreenCase{"F11TwiceBackToTheWindow", {{kKeyF11}, {}, {kKeyF11}, {}}, 2},
+                    FullScreenCase{"LeftAltEnter", {{kKeyLeftAlt, kKeyEnter}}, 1},
+                    FullScreenCase{"RightAltEnter", {{kKeyRightAlt, kKeyEnter}}, 1},
+                    FullScreenCase{"AltHeldEnterTwice", {{kKeyLeftAlt, kKeyEnter}, {kKeyLeftAlt}, {kKeyLeftAlt, kKeyEnter}}, 2},
+                    FullScreenCase{"EnterAlone", {{kKeyEnter}, {}}, 0},
+                    FullScreenCase{"AltAlone", {{kKeyLeftAlt}, {}}, 0}),
+    [](const testing::TestParamInfo<FullScreenCase>& info) { return info.param.name; });
 
 } // namespace

@@ -4,11 +4,19 @@
 # board's edge; then frame_calls_tests holds every waiting frame and the
 # game-over frames to the whole designed call sequence, and counts each
 # waiting frame's draws and uploads.
-# usage: frame-calls.sh <coilrun binary> <folder holding data/> <frame_calls_tests binary>
+# With a SCALE (a whole number), the screen says it has that many pixels to
+# the design's one (Xft.dpi, which GLFW reads as the content scale): the
+# window opens SCALE times larger, and the same calls must place the frame in
+# it. The screen must be large enough (with-display.sh's COILRUN_SCREEN).
+# usage: frame-calls.sh <coilrun binary> <folder holding data/> <frame_calls_tests binary> [SCALE]
 set -euo pipefail
 binary=$1
 source=$2
 checker=$3
+scale=${4:-1}
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi: $((96 * scale))"
+framebuffer=()
+[ "$scale" -eq 1 ] || framebuffer=("$((800 * scale))x$((600 * scale))")
 source "$(dirname "$0")/checks.sh"
 source "$(dirname "$0")/frame-rate-line.sh"
 cd "$source"
@@ -61,9 +69,9 @@ trace() {
 
 # What went wrong in a step is on standard error above its verdict.
 if trace waiting && trace over Left; then
-    pass "traced the start screen, and a game that Left runs into the edge, to Escape"
-    if out=$("$checker" "$dir/waiting.dump" "$dir/over.dump" 2>&1); then
-        pass "the traced frames make the designed calls"
+    pass "traced the start screen, and a game that Left runs into the edge, to Escape, at scale $scale"
+    if out=$("$checker" "$dir/waiting.dump" "$dir/over.dump" "${framebuffer[@]}" 2>&1); then
+        pass "the traced frames make the designed calls, at scale $scale"
     else
         fail "the traced frames against the designed calls" "$out"
     fi

@@ -7,7 +7,58 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+
+namespace {
+
+// The monitor that holds the middle of the window: the one to go full screen
+// on, and whose work area the window must fit. The primary one when none
+// does (a window placed off every monitor).
+GLFWmonitor* monitorOf(GLFWwindow* window) {
+    int x = 0, y = 0, width = 0, height = 0;
+    glfwGetWindowPos(window, &x, &y);
+    glfwGetWindowSize(window, &width, &height);
+    const int middleX = x + width / 2, middleY = y + height / 2;
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    for (int i = 0; i < count; ++i) {
+        int areaX = 0, areaY = 0;
+        glfwGetMonitorPos(monitors[i], &areaX, &areaY);
+        const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
+        if (mode && middleX >= areaX && middleX < areaX + mode->width && middleY >= areaY &&
+            middleY < areaY + mode->height)
+            return monitors[i];
+    }
+    return glfwGetPrimaryMonitor();
+}
+
+// The window at 800 x 600 times the monitor's content scale, as large as the
+// monitor's work area allows: a scale that would not fit is reduced until it
+// does, keeping 4:3.
+void fitWindow(GLFWwindow* window, float scale) {
+    GLFWmonitor* monitor = monitorOf(window);
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    if (monitor) glfwGetMonitorWorkarea(monitor, &areaX, &areaY, &areaWidth, &areaHeight);
+    if (areaWidth > 0 && areaHeight > 0)
+        scale = std::min({scale, static_cast<float>(areaWidth) / kWindowWidth,
+                          static_cast<float>(areaHeight) / kWindowHeight});
+    scale = std::max(scale, 0.25f);
+    const int width = static_cast<int>(std::lround(kWindowWidth * scale));
+    const int height = static_cast<int>(std::lround(kWindowHeight * scale));
+    int current = 0, currentHeight = 0;
+    glfwGetWindowSize(window, &current, &currentHeight);
+    if (current != width || currentHeight != height) glfwSetWindowSize(window, width, height);
+}
+
+// Moved to a monitor of another scale (Windows, per-monitor aware): the
+// window keeps its size in design pixels, at the new monitor's scale.
+void contentScaleChanged(GLFWwindow* window, float xScale, float) {
+    if (!glfwGetWindowMonitor(window)) fitWindow(window, xScale);
+}
+
+} // namespace
 
 bool Platform::load() {
     connectStandardStreams();
@@ -29,6 +80,9 @@ bool Platform::load() {
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    // 800 x 600 times the monitor's content scale: on a high-DPI screen the
+    // window keeps its size in inches, and the game draws at its pixels.
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     window = glfwCreateWindow(kWindowWidth, kWindowHeight, "Coilrun", nullptr, nullptr);
     if (!window) {
         // The error callback writes without a line end: start a line of our own.
@@ -37,6 +91,10 @@ bool Platform::load() {
         window = nullptr;
         return false;
     }
+    float scale = 1.0f;
+    glfwGetWindowContentScale(window, &scale, nullptr);
+    fitWindow(window, scale);
+    glfwSetWindowContentScaleCallback(window, contentScaleChanged);
     glfwMakeContextCurrent(window);
     // The game reads key states once a frame: a key pressed and released
     // between two reads would never be seen. Sticky keys keep a press until
@@ -65,3 +123,22 @@ void Platform::pollEvents() const { glfwPollEvents(); }
 void Platform::requestClose() const { glfwSetWindowShouldClose(window, GLFW_TRUE); }
 
 void Platform::endFrame() const { glfwSwapBuffers(window); }
+
+PixelSize Platform::framebufferSize() const {
+    PixelSize size;
+    glfwGetFramebufferSize(window, &size.width, &size.height);
+    return size;
+}
+
+void Platform::toggleFullScreen() {
+    if (glfwGetWindowMonitor(window)) {
+        glfwSetWindowMonitor(window, nullptr, windowedX, windowedY, windowedWidth, windowedHeight, 0);
+        return;
+    }
+    GLFWmonitor* monitor = monitorOf(window);
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    glfwGetWindowPos(window, &windowedX, &windowedY);
+    glfwGetWindowSize(window, &windowedWidth, &windowedHeight);
+    glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+}

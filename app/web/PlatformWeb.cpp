@@ -5,6 +5,7 @@
 
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdio>
 
@@ -87,3 +88,13 @@ void Platform::endFrame() const {
     // that were never shown, up to three for one.
     waitForNextFrame();
 }
+
+// The canvas's drawing buffer, which the page sizes to its box.
+PixelSize Platform::framebufferSize() const {
+    PixelSize size;
+    emscripten_get_canvas_element_size("#canvas", &size.width, &size.height);
+    return size;
+}
+
+// The page's own button takes it full screen.
+void Platform::toggleFullScreen() {}
