@@ -6,11 +6,20 @@
 // drifts moves their expectations with it. These pictures were checked by eye
 // once and then only say that nothing has changed since.
 //
+// Run on a screen of scale 2 (a 1600 x 1200 window), the same screens are
+// held to their pictures at that scale, NAME@2x.png: the frame with twice the
+// detail, drawn at the window's pixels (waiting and game over, which has the
+// blur; ctest's gl_tests_scale_2).
+//
 // When a change of look is deliberate, rewrite them and look at each before
 // committing it:
 //   COILRUN_UPDATE_REFERENCES=1 tests/with-display.sh build/tests/gl_tests --gtest_filter='*ReferenceImage*'
+// and at scale 2, on a screen large enough for the window:
+//   COILRUN_UPDATE_REFERENCES=1 COILRUN_SCREEN=1920x1280x24 tests/with-display.sh tests/at-scale.sh 2
+//       build/tests/gl_tests --gtest_filter='*ReferenceImage*/waiting:*ReferenceImage*/game_over'
 #include "app/Game.h"
 #include "game/World.h"
+#include "render/FrameLayout.h"
 
 #include "TempDataDir.h"
 #include "WindowPixels.h"
@@ -22,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -38,7 +48,7 @@ namespace fs = std::filesystem;
 // of colour, camera or lamp moves thousands of pixels by far more, and the
 // smallest object, the food, covers a few hundred.
 constexpr int kLevels = 3;      // of 255
-constexpr int kPixelsOff = 100; // of 480 000
+constexpr int kPixelsOff = 100; // of 480 000, at the design's size; as many more as a scale adds pixels
 
 struct Comparison {
     int off = 0;     // pixels
@@ -80,6 +90,16 @@ bool writePng(const fs::path& path, const FontImage& image) {
            0;
 }
 
+// NAME.png, or NAME@2x.png for the picture at scale 2.
+std::string pictureName(const char* name, int scale) {
+    char file[64];
+    if (scale == 1)
+        std::snprintf(file, sizeof file, "%s.png", name);
+    else
+        std::snprintf(file, sizeof file, "%s@%dx.png", name, scale);
+    return file;
+}
+
 // One step of the rules, however much time the step timer has left.
 void step(World& w) {
     w.stepTimer = 0.0f;
@@ -115,12 +135,21 @@ protected:
 
 TEST_P(ReferenceImage, ScreenLooksAsItsPicture) {
     const Screen& screen = GetParam();
+    // The window's size: the viewport GL starts with, which a frame at a
+    // scale leaves covering the whole of it again.
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const FrameLayout layout = frameLayoutFor(viewport[2], viewport[3]);
+    const int scale = static_cast<int>(layout.scale + 0.5f);
+    ASSERT_FALSE(layout.hasBars()) << "a window of " << viewport[2] << " x " << viewport[3] << " is not 4:3";
+    game.setFrameLayout(layout);
     screen.reach(game);
     game.render();
-    const FontImage actual = asScreenshot(readPixels(0));
+    const FontImage actual = readWindowPixels(layout.width, layout.height);
 
     const fs::path reference =
-        fs::path(COILRUN_SOURCE_DIR) / "tests" / "reference" / (screen.name + std::string(".png"));
+        fs::path(COILRUN_SOURCE_DIR) / "tests" / "reference" /
+        pictureName(screen.name, scale);
     const char* update = std::getenv("COILRUN_UPDATE_REFERENCES");
     if (update && std::string(update) == "1") {
         fs::create_directories(reference.parent_path());
@@ -137,20 +166,21 @@ TEST_P(ReferenceImage, ScreenLooksAsItsPicture) {
     ASSERT_EQ(expected.height, actual.height);
     // What an earlier failure left would mislead: only this run's stay.
     const fs::path failures = COILRUN_REFERENCE_FAILURES;
-    const fs::path actualPath = failures / (screen.name + std::string("-actual.png"));
-    const fs::path differencePath = failures / (screen.name + std::string("-difference.png"));
+    const fs::path actualPath = failures / (reference.stem().string() + "-actual.png");
+    const fs::path differencePath = failures / (reference.stem().string() + "-difference.png");
     fs::remove(actualPath);
     fs::remove(differencePath);
 
     const Comparison c = compare(actual, expected);
     RecordProperty("pixels off", c.off);
-    if (c.off <= kPixelsOff) return;
+    const int allowed = kPixelsOff * scale * scale;
+    if (c.off <= allowed) return;
     fs::create_directories(failures);
     writePng(actualPath, actual);
     writePng(differencePath, differenceOf(actual, expected));
     ADD_FAILURE()
         << c.off << " pixels differ from " << reference << " by more than " << kLevels << " levels (at most "
-        << kPixelsOff << " may; the largest difference is " << c.largest
+        << allowed << " may; the largest difference is " << c.largest
         << " levels).\n  This frame: " << actualPath << "\n  Where they differ (red): " << differencePath
         << "\n  If the change of look is meant, rewrite the references (see tests/ReferenceImageTest.cpp).";
 }

@@ -39,3 +39,18 @@ inline Image readPixels(GLuint framebuffer) {
     for (int y = 0; y < kH; ++y) std::copy_n(&raw[(kH - 1 - y) * kW * 3], kW * 3, &image.bytes[y * kW * 3]);
     return image;
 }
+
+// The window's back buffer at any size (a frame drawn at a scale), as a
+// screenshot holds it: row 0 at the top.
+inline FontImage readWindowPixels(int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<unsigned char> raw(static_cast<std::size_t>(width) * height * 3);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
+    FontImage image{width, height, std::vector<unsigned char>(raw.size())};
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&raw[static_cast<std::size_t>(height - 1 - y) * width * 3], width * 3,
+                    &image.pixels[static_cast<std::size_t>(y) * width * 3]);
+    return image;
+}
