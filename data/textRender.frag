@@ -1,31 +1,40 @@
 #version 150 core
 
 in vec2 uv;
+in float cellSize; // design pixels, the edge of one glyph cell on the frame
 
 uniform sampler2D glyphs;
 uniform vec3 color;
 
 out vec4 fragColor;
 
+// The font image holds each glyph's signed distance field (tools/makefont.cpp):
+// grey 128 on the outline, 128 levels for kSpread texels, brighter inside.
+const float kSpread = 5.0;   // texels, as makefont writes them
+const float kCell = 32.0;    // texels, the edge of one glyph cell
+const float kOutline = 1.2;  // design pixels of dark edge past the glyph
+
 void main()
 {
-    // The font image is grey on black: its brightness is the glyph's coverage.
-    float coverage = texture(glyphs, uv).r;
-
-    // A thin dark edge keeps every text readable over whatever lies behind it:
-    // the glyph's own coverage, spread by about a pixel on screen in eight
-    // directions. The taps stay inside this glyph's 32-texel cell, so a
-    // neighbour in the font image never bleeds in.
+    // Bilinear taps at the quad's rim would reach into the neighbouring cell
+    // of the font image; clamp them half a texel inside this glyph's own.
     vec2 texel = 1.0 / vec2(textureSize(glyphs, 0));
-    vec2 cell = 32.0 * texel;
+    vec2 cell = kCell * texel;
     vec2 lo = floor(uv / cell) * cell + 0.5 * texel;
     vec2 hi = lo + cell - texel;
-    vec2 reach = 1.2 * fwidth(uv);
-    const vec2 around[8] = vec2[8](vec2(1.0, 0.0), vec2(0.7071, 0.7071), vec2(0.0, 1.0), vec2(-0.7071, 0.7071),
-                                   vec2(-1.0, 0.0), vec2(-0.7071, -0.7071), vec2(0.0, -1.0), vec2(0.7071, -0.7071));
-    float edge = 0.0;
-    for (int i = 0; i < 8; ++i)
-        edge = max(edge, texture(glyphs, clamp(uv + around[i] * reach, lo, hi)).r);
+    float field = texture(glyphs, clamp(uv, lo, hi)).r;
+
+    // Distance to the outline in design pixels, positive inside the glyph.
+    float inside = (field * 255.0 - 128.0) / 128.0 * kSpread * cellSize / kCell;
+
+    // fwidth of the distance is how much of it one screen pixel spans, so
+    // each ramp is a pixel wide at any size and scale: a sharp edge however
+    // far the cell is magnified. The outline's own width is in design pixels,
+    // like the rest of the frame, so it keeps its look when the frame is drawn
+    // at a larger scale instead of thinning to a hairline.
+    float pixel = max(fwidth(inside), 1e-4);
+    float coverage = clamp(inside / pixel + 0.5, 0.0, 1.0);
+    float edge = clamp((inside + kOutline) / pixel + 0.5, 0.0, 1.0);
 
     // Premultiplied, to blend with (ONE, ONE_MINUS_SRC_ALPHA): the fill is the
     // text's colour, and the edge darkens what is behind without adding light.

@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,7 +135,7 @@ TEST(BitmapFontTest, TheShippedFontCoversPrintableAscii) {
         EXPECT_GT(font.charWidths[c], 0) << static_cast<char>(c);
         // A whole text size is one cell: no advance passes it.
         EXPECT_LE(font.charWidths[c], kWidthUnitsPerSize) << static_cast<char>(c);
-        // Some ink in the character's cell.
+        // Some ink in the character's cell: texels inside the outline.
         const int k = c - kFirstGlyphCode, cells = t.width / kGlyphCell;
         const int cx = (k % cells) * kGlyphCell, cy = (k / cells) * kGlyphCell;
         int ink = 0;
@@ -141,13 +146,61 @@ TEST(BitmapFontTest, TheShippedFontCoversPrintableAscii) {
     EXPECT_GT(font.charWidths[' '], 0);
 }
 
+// How many grey levels a texel's step of one texel may change in the shipped
+// image: the shader's decoding reads kSpread texels from the outline to either
+// end of 128 levels, so a true distance changes by 128 / kSpread a texel,
+// never more. Taken from the shader's source, which has to agree with the
+// image it is given.
+double levelsPerTexelTheShaderReads() {
+    std::ifstream file(std::string(COILRUN_SOURCE_DIR) + "/data/textRender.frag");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::smatch m;
+    const std::string source = text.str();
+    if (!std::regex_search(source, m, std::regex(R"(const float kSpread = ([0-9.]+);)"))) return 0;
+    return 128.0 / std::atof(m[1].str().c_str());
+}
+
+// The image is a distance field with the shader's range: no step between
+// neighbouring texels of a cell is steeper than a distance can be (coverage
+// jumps by up to 255 across an edge), and straight stems are that steep (a
+// field of another range would be flatter or steeper throughout).
+TEST(BitmapFontTest, TheShippedImageIsADistanceFieldOfTheRangeTheShaderReads) {
+    const double perTexel = levelsPerTexelTheShaderReads();
+    ASSERT_GT(perTexel, 0) << "no kSpread in data/textRender.frag";
+    TempDataDir dir(true);
+    BitmapFont font("font", kW, kH);
+    const Texture t = readTexture(font.texture);
+    ASSERT_EQ(t.width, 512);
+    const int cells = t.width / kGlyphCell;
+    int steepest = 0;
+    for (int c = 33; c <= 126; ++c) {
+        const int k = c - kFirstGlyphCode;
+        const int cx = (k % cells) * kGlyphCell, cy = (k / cells) * kGlyphCell;
+        auto at = [&](int x, int y) { return static_cast<int>(t.rgb[((cy + y) * t.width + cx + x) * 3]); };
+        int cellSteepest = 0;
+        for (int y = 0; y < kGlyphCell; ++y)
+            for (int x = 0; x < kGlyphCell; ++x) {
+                if (x + 1 < kGlyphCell)
+                    cellSteepest = std::max(cellSteepest, std::abs(at(x, y) - at(x + 1, y)));
+                if (y + 1 < kGlyphCell)
+                    cellSteepest = std::max(cellSteepest, std::abs(at(x, y) - at(x, y + 1)));
+            }
+        // Two levels for rounding and for the outline found on a finite grid.
+        EXPECT_LE(cellSteepest, perTexel + 2) << static_cast<char>(c);
+        steepest = std::max(steepest, cellSteepest);
+    }
+    EXPECT_GE(steepest, perTexel - 2);
+}
+
 // What drawText leaves in the window, drawn alone on black.
-std::vector<unsigned char> drawnAlone(const BitmapFont& font, std::string_view text, float x) {
+std::vector<unsigned char> drawnAlone(const BitmapFont& font, std::string_view text, float x,
+                                      float size = 48) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_DEPTH_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    font.drawText(text, x, 100, 48, {1, 1, 1});
+    font.drawText(text, x, 100, size, {1, 1, 1});
     std::vector<unsigned char> pixels(kWindowWidth * kWindowHeight * 3);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -183,6 +236,49 @@ TEST(BitmapFontTest, ThePenMovesByEachWidthEvenWhereNothingIsDrawn) {
     }
 }
 
+// The mean width, in pixels, of the grey between a glyph's fill and the black
+// around it, along rows: runs of neither-nor pixels with black on one side
+// and the fill on the other.
+double meanRimWidth(const std::vector<unsigned char>& pixels) {
+    enum Kind { Black, Rim, Fill };
+    auto kindAt = [&](int x, int y) {
+        const int v = pixels[(y * kWindowWidth + x) * 3];
+        return v < 26 ? Black : v > 229 ? Fill : Rim;
+    };
+    int runs = 0, total = 0;
+    for (int y = 0; y < kWindowHeight; ++y)
+        for (int x = 1; x < kWindowWidth;) {
+            if (kindAt(x, y) != Rim) {
+                ++x;
+                continue;
+            }
+            const Kind before = kindAt(x - 1, y);
+            const int start = x;
+            while (x < kWindowWidth && kindAt(x, y) == Rim) ++x;
+            if (x < kWindowWidth && before != Rim && before != kindAt(x, y)) ++runs, total += x - start;
+        }
+    return runs ? static_cast<double>(total) / runs : 0;
+}
+
+// Magnified, the 32-texel cells still give a sharp glyph: its rim stays about
+// a screen pixel wide, where filtered coverage spreads over a texel's width
+// on screen and more, 1.5 pixels a texel at 48 and 5 at 160. A row crosses a
+// curve's rim at a slant, which makes some runs longer than the rim is wide.
+TEST(BitmapFontTest, EdgesStayAPixelWideHoweverFarTheCellsAreMagnified) {
+    TempDataDir dir(true);
+    BitmapFont font("font", kW, kH);
+    std::vector<double> rims;
+    for (const float size : {48.0f, 96.0f, 160.0f}) {
+        const double rim = meanRimWidth(drawnAlone(font, "Game", 20, size));
+        std::printf("glyph rim at size %.0f: %.2f pixels\n", size, rim);
+        EXPECT_GT(rim, 0.5) << "size " << size << ": no antialiasing";
+        EXPECT_LT(rim, 2.0) << "size " << size;
+        rims.push_back(rim);
+    }
+    const auto [narrowest, widest] = std::minmax_element(rims.begin(), rims.end());
+    EXPECT_LT(*widest / *narrowest, 1.3) << "the rim grows with the magnification";
+}
+
 TEST(BitmapFontTest, GlyphsAreFilteredLinearly) {
     TempDataDir dir(true);
     BitmapFont font("font", kW, kH);
@@ -190,7 +286,8 @@ TEST(BitmapFontTest, GlyphsAreFilteredLinearly) {
     GLint minFilter = 0, magFilter = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
-    // Text is drawn at many sizes from 32-texel cells: linear keeps its edges smooth.
+    // Text is drawn at many sizes from 32-texel cells: linear filtering
+    // interpolates the distance between texels, which keeps edges straight.
     EXPECT_EQ(minFilter, GL_LINEAR);
     EXPECT_EQ(magFilter, GL_LINEAR);
 }

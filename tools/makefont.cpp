@@ -3,6 +3,14 @@
 // advance list, one width a line in units where 24 equals the text size, then
 // END. Deterministic, so rerunning it reproduces the committed files.
 //
+// Each cell holds a signed distance field rather than coverage: a texel's grey
+// is its distance to the glyph's outline, 128 on the outline, brighter inside,
+// darker outside, kSpread texels to either end of the range. Texts are drawn
+// up to 75 design pixels high, times the frame's scale, from 32-texel cells;
+// a distance interpolates to a straight, sharp edge where magnified coverage
+// goes soft, and it tells the shader how far out the dark outline reaches. The glyphs sit in their cells exactly where the coverage font had
+// them, so no text moves and the widths are the same.
+//
 //   makefont <font.ttf> <out.png> <out.csv>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -21,6 +29,7 @@
 
 #include "render/TextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -34,6 +43,73 @@ constexpr int kEntries = 127;        // widths for codes 0 to 126, cells for cod
 constexpr float kLineHeight = 30.0f; // ascender to descender, pixels
 constexpr int kOriginX = 1;          // pixels from the cell's left edge to the pen
 constexpr float kUnitsPerPixel = kWidthUnitsPerSize / kGlyphCell;
+
+// The distance field. The shader (data/textRender.frag) decodes the same
+// kSpread. The dark outline reaches 1.2 design pixels past the glyph, plus
+// half its antialiased rim; at the smallest text, 20 pixels, a texel is 0.625
+// design pixels, so that is about 3 texels at scale 1 and more in a picture
+// drawn smaller than the design. Five texels keep the whole outline inside
+// the field down to a scale of about 0.4, and still leave 25 levels a texel.
+constexpr int kSpread = 5;       // texels, from the outline to either end of the range
+constexpr int kOversample = 16;  // glyph pixels a texel, each way; a power of two, so the
+                                 // larger glyph is exactly the smaller one scaled up
+constexpr int kMargin = kSpread; // texels round the cell whose ink is still measured
+
+// A glyph drawn kOversample times finer over its cell and kMargin texels round
+// it: coverage 0 to 255, its top-left pixel at the cell's texel (-kMargin, -kMargin).
+struct Canvas {
+    static constexpr int kSize = (kGlyphCell + 2 * kMargin) * kOversample;
+    std::vector<unsigned char> coverage = std::vector<unsigned char>(kSize * kSize, 0);
+    int at(int x, int y) const { return coverage[static_cast<std::size_t>(y) * kSize + x]; }
+};
+
+bool inked(int coverage) { return coverage >= 128; }
+
+struct Point {
+    double x, y;
+};
+
+// Where the outline crosses between neighbouring pixels, one point per pair
+// with ink on one side only: along the line between their centres, where
+// their coverage, taken as linear, passes half. Finer than the pixels
+// themselves, so a slanted edge does not come out as steps.
+std::vector<Point> outlinePoints(const Canvas& canvas) {
+    std::vector<Point> points;
+    auto cross = [&](int ax, int ay, int bx, int by) {
+        const int a = canvas.at(ax, ay), b = canvas.at(bx, by);
+        if (inked(a) == inked(b)) return;
+        const double t = (a - 127.5) / (a - b);
+        points.push_back({ax + 0.5 + t * (bx - ax), ay + 0.5 + t * (by - ay)});
+    };
+    for (int y = 0; y < Canvas::kSize; ++y)
+        for (int x = 0; x < Canvas::kSize; ++x) {
+            if (x + 1 < Canvas::kSize) cross(x, y, x + 1, y);
+            if (y + 1 < Canvas::kSize) cross(x, y, x, y + 1);
+        }
+    return points;
+}
+
+// The grey of texel (tx, ty) of the cell: its centre's distance to the nearest
+// outline point, in texels, positive inside, mapped to 128 +- 128 over kSpread.
+unsigned char distanceTexel(const Canvas& canvas, const std::vector<Point>& outline, int tx, int ty) {
+    // The texel's centre is the corner shared by four glyph pixels: inside
+    // when their mean coverage is, the same half-way rule as the outline's.
+    const int cx = (tx + kMargin) * kOversample + kOversample / 2;
+    const int cy = (ty + kMargin) * kOversample + kOversample / 2;
+    const int sum =
+        canvas.at(cx - 1, cy - 1) + canvas.at(cx, cy - 1) + canvas.at(cx - 1, cy) + canvas.at(cx, cy);
+    const bool inside = sum >= 4 * 128;
+    // Nothing beyond the range matters: it is clamped anyway.
+    const double reach = static_cast<double>(kSpread + 1) * kOversample;
+    double nearest2 = reach * reach;
+    for (const Point& p : outline) {
+        const double dx = p.x - cx, dy = p.y - cy;
+        nearest2 = std::min(nearest2, dx * dx + dy * dy);
+    }
+    const double texels = std::sqrt(nearest2) / kOversample;
+    const double grey = 128.0 + (inside ? texels : -texels) * 128.0 / kSpread;
+    return static_cast<unsigned char>(std::clamp(std::lround(grey), 0L, 255L));
+}
 
 std::vector<unsigned char> readFile(const char* path) {
     std::vector<unsigned char> bytes;
@@ -79,21 +155,33 @@ int main(int argc, char** argv) {
 
         const int code = k + kFirstGlyphCode;
         if (code > 126) continue;
+        // Drawn kOversample times larger with the pen at kOversample times
+        // the coverage font's pen, the cell's pixel (kOriginX, baseline).
+        const float fine = scale * kOversample;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        stbtt_GetCodepointBitmapBox(&font, code, scale, scale, &x0, &y0, &x1, &y1);
+        stbtt_GetCodepointBitmapBox(&font, code, fine, fine, &x0, &y0, &x1, &y1);
         const int w = x1 - x0, h = y1 - y0;
         if (w <= 0 || h <= 0) continue;
         std::vector<unsigned char> glyph(static_cast<std::size_t>(w) * h);
-        stbtt_MakeCodepointBitmap(&font, glyph.data(), w, h, w, scale, scale, code);
-        const int cellX = (k % (kSheet / kGlyphCell)) * kGlyphCell;
-        const int cellY = (k / (kSheet / kGlyphCell)) * kGlyphCell;
+        stbtt_MakeCodepointBitmap(&font, glyph.data(), w, h, w, fine, fine, code);
+        Canvas canvas;
+        const int left = (kMargin + kOriginX) * kOversample + x0;
+        const int top = (kMargin + baseline) * kOversample + y0;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                const int px = kOriginX + x0 + x, py = baseline + y0 + y;
-                // Keep inside the cell.
-                if (px < 0 || px >= kGlyphCell || py < 0 || py >= kGlyphCell) continue;
-                unsigned char* out = &sheet[((cellY + py) * kSheet + cellX + px) * 3];
-                out[0] = out[1] = out[2] = glyph[y * w + x];
+                const int px = left + x, py = top + y;
+                // Ink further out than the margin is too far to reach any texel.
+                if (px < 0 || px >= Canvas::kSize || py < 0 || py >= Canvas::kSize) continue;
+                canvas.coverage[static_cast<std::size_t>(py) * Canvas::kSize + px] = glyph[y * w + x];
+            }
+        }
+        const std::vector<Point> outline = outlinePoints(canvas);
+        const int cellX = (k % (kSheet / kGlyphCell)) * kGlyphCell;
+        const int cellY = (k / (kSheet / kGlyphCell)) * kGlyphCell;
+        for (int ty = 0; ty < kGlyphCell; ++ty) {
+            for (int tx = 0; tx < kGlyphCell; ++tx) {
+                unsigned char* out = &sheet[((cellY + ty) * kSheet + cellX + tx) * 3];
+                out[0] = out[1] = out[2] = distanceTexel(canvas, outline, tx, ty);
             }
         }
     }
