@@ -27,13 +27,17 @@ if [ -z "${COILRUN_WINDOWS_TEST_DISPLAY:-}" ]; then
     # installer's test starts from a prefix without it.
     [ ! -e "$build/wineprefix/drive_c/Program Files/Coilrun" ] || rm -rf "$build/wineprefix"
     wine_env "$build"
-    COILRUN_WINDOWS_TEST_DISPLAY=1 COILRUN_SCREEN=1024x768x24 exec "$here/with-display.sh" "$0" "$@"
+    # Room for the window at a scale of 2 (1600 x 1200) below Wine's title bar.
+    COILRUN_WINDOWS_TEST_DISPLAY=1 COILRUN_SCREEN=1920x1280x24 exec "$here/with-display.sh" "$0" "$@"
 fi
 # From here on, under the private display. Wine keeps one server a prefix, tied
 # to the display it started on: end it with the display.
 wine_env "$build"
 wineserver -k 2>/dev/null
 trap 'wineserver -k 2>/dev/null' EXIT
+# With no window manager the keyboard goes to the window under the pointer:
+# put it where Wine puts the game's window, whatever its size.
+xdotool mousemove 400 300
 
 source "$here/checks.sh"
 # A whole gtest program, or a game played to its end; generous for a loaded
@@ -79,14 +83,14 @@ else
 fi
 
 # Its resources: the icon GLFW gives the window (GLFW_ICON), the version
-# Explorer shows, and the manifest that keeps it out of DPI awareness.
+# Explorer shows, and the manifest that makes it per-monitor DPI aware.
 resources=$(wrestool -l "$exe")
 manifest=$(wrestool -x --raw -t 24 -n 1 "$exe")
 productVersion=$(wrestool -x --raw -t 16 "$exe" | tr -d '\0' | grep -ao 'ProductVersion[0-9.]*' | head -n1)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 if grep -q "name='GLFW_ICON'.*type=group_icon" <<<"$resources" && [ "$productVersion" = "ProductVersion$version" ] &&
-    grep -q '<dpiAwareness[^>]*>unaware</dpiAwareness>' <<<"$manifest"; then
-    pass "coilrun.exe has its icon, version $version and a manifest (DPI unaware)"
+    grep -q '<dpiAwareness[^>]*>PerMonitorV2, PerMonitor</dpiAwareness>' <<<"$manifest"; then
+    pass "coilrun.exe has its icon, version $version and a manifest (per-monitor DPI aware)"
 else
     fail "coilrun.exe's resources: icon, version ($productVersion) or manifest missing" "$resources"
 fi
@@ -168,6 +172,59 @@ else
     fail "without OpenGL 3.2, started as from Explorer: message box ${box:-none}, status $status"
 fi
 
+# ---- Watching the game's window ----
+gameWindow() { xdotool search --onlyvisible --name '^Coilrun$' 2>/dev/null | head -n1; }
+# until SECONDS COMMAND...: polls COMMAND until it succeeds; false after SECONDS.
+until_() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+# Shown and given the keyboard (no window manager does that here).
+windowShown() { [ -n "$(gameWindow)" ] && xdotool windowfocus --sync "$(gameWindow)" 2>/dev/null; }
+windowGone() { [ -z "$(gameWindow)" ]; }
+
+# ---- A high-DPI display ----
+# Windows at 200%: Wine's LogPixels 192. Per-monitor aware, the game opens its
+# window at 1600 x 1200 and draws the frame at those pixels: averaged down to
+# 800 x 600, it is the start screen the unzipped game showed at 100%. (Wine
+# has one DPI for all its monitors: a move to a monitor of another scale
+# cannot be tried here.)
+desktopKey='HKCU\Control Panel\Desktop'
+wine_run "$kProgramLimit" wine reg add "$desktopKey" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+wineserver -k 2>/dev/null # the DPI is read as Wine starts
+(cd "$folder" && wine_run "$kProgramLimit" wine coilrun.exe >"$build/test/dpi.out" 2>&1) &
+scaled=$!
+atScale2() {
+    local g
+    g=$(xdotool getwindowgeometry --shell "$(gameWindow)" 2>/dev/null) || return 1
+    eval "$g"
+    [ "$WIDTH" = 1600 ] && [ "$HEIGHT" = 1200 ] || return 1
+    import -window root -depth 8 -crop "1600x1200+$X+$Y" +repage "$shots/scale-2.png" 2>/dev/null &&
+        convert "$shots/scale-2.png" -filter box -resize 50% "$build/test/scale-2-halved.png" || return 1
+    # Edges are drawn anew at each size: the same frame within a root mean
+    # square difference of 4% (a frame laid out otherwise differs by far more).
+    local rmse
+    rmse=$(compare -metric RMSE "$build/test/scale-2-halved.png" "$shots/waiting.png" null: 2>&1 |
+        sed -n 's/.*(\(.*\))$/\1/p')
+    awk -v d="$rmse" 'BEGIN { exit !(d != "" && d < 0.04) }'
+}
+if until_ "$kProgramLimit" windowShown && until_ "$kProgramLimit" atScale2; then
+    pass "at 200% (LogPixels 192) the window is 1600 x 1200 and shows the start screen drawn at its pixels"
+else
+    fail "at 200% (LogPixels 192): window $(xdotool getwindowgeometry "$(gameWindow)" 2>&1 | tail -n1 | tr -s ' '), see $shots/scale-2.png" \
+        "$(cat "$build/test/dpi.out")"
+fi
+xdotool keydown Escape
+until_ "$kProgramLimit" windowGone
+xdotool keyup Escape
+wait "$scaled"
+wine_run "$kProgramLimit" wine reg delete "$desktopKey" /v LogPixels /f >/dev/null 2>&1
+wineserver -k 2>/dev/null
+
 # ---- The installer ----
 # Silent, with the desktop shortcut that the last page offers (/S skips the
 # pages; /DESKTOPSHORTCUT asks for it, as the ticked box does).
@@ -217,22 +274,6 @@ else
         COILRUN_SCREENSHOTS="$shots" "$linux/tests/installed_game_tests"
 fi
 
-# The desktop shortcut, opened as a double-click opens it: the game's window
-# comes up, and Escape closes it. (start returns once the shortcut is opened,
-# /wait or not: the window says the game is running.)
-gameWindow() { xdotool search --onlyvisible --name '^Coilrun$' 2>/dev/null | head -n1; }
-# until SECONDS COMMAND...: polls COMMAND until it succeeds; false after SECONDS.
-until_() {
-    local end=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || return 1
-        sleep 0.1
-    done
-}
-# Shown and given the keyboard (no window manager does that here).
-windowShown() { [ -n "$(gameWindow)" ] && xdotool windowfocus --sync "$(gameWindow)" 2>/dev/null; }
-windowGone() { [ -z "$(gameWindow)" ]; }
 # The game's window shows what the installed game showed when the installed
 # game's test started it in the install folder: the start screen, drawn with
 # its data (a game started elsewhere draws nothing). At most 1% of its pixels
@@ -244,6 +285,9 @@ showsStartScreen() {
     [ "$(compare -metric AE -fuzz 3% "$shots/desktop-shortcut.png" "$shots/installed.png" null: 2>&1)" -lt 4800 ] \
         2>/dev/null
 }
+# The desktop shortcut, opened as a double-click opens it: the game's window
+# comes up, and Escape closes it. (start returns once the shortcut is opened,
+# /wait or not: the window says the game is running.)
 desktop=$(find "$WINEPREFIX/drive_c/users" -path '*/Desktop/Coilrun.lnk' | head -n1)
 if [ -z "$desktop" ]; then
     fail "no desktop shortcut Coilrun.lnk after /DESKTOPSHORTCUT" "$(find "$WINEPREFIX/drive_c/users" -name '*.lnk')"
