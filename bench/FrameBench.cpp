@@ -2,12 +2,17 @@
 // screen state and prints where the time goes. glFinish separates the passes
 // here only, so each pass is charged its own GPU work; the game never calls it.
 //
-//   bench/run.sh            (or: tests/with-display.sh build/bench/frame_bench)
+//   bench/run.sh            (or: tests/with-display.sh build/bench/frame_bench [frames] [--full-screen])
+//
+// The frame is drawn at the window's framebuffer, as the game draws it: on a
+// screen of scale 2 (bench/scales.sh sets it) a 1600 x 1200 window; with
+// --full-screen, the whole screen, the 4:3 picture between bars.
 #include "app/Game.h"
 #include "app/Platform.h"
 #include "game/Autopilot.h"
 #include "game/World.h"
 #include "render/Composition.h"
+#include "render/FrameLayout.h"
 #include "render/WorldScene.h"
 
 #include <GL/glew.h>
@@ -150,18 +155,41 @@ void report(const char* state, const std::vector<FrameTimes>& frames, long long 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    int frames = 300;
+    bool fullScreen = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--full-screen") == 0)
+            fullScreen = true;
+        else
+            frames = std::max(10, std::atoi(argv[i]));
+    }
     Platform platform;
     if (!platform.load()) return 1;
+    if (fullScreen) {
+        const PixelSize window = platform.framebufferSize();
+        platform.toggleFullScreen();
+        // The new size arrives with the window system's events.
+        for (int i = 0; i < 200; ++i) {
+            platform.pollEvents();
+            const PixelSize now = platform.framebufferSize();
+            if (now.width != window.width || now.height != window.height) break;
+            platform.endFrame();
+        }
+    }
 
     double lastUpdate = platform.now();
     auto game = std::make_unique<Game>();
+    const PixelSize size = platform.framebufferSize();
+    const FrameLayout layout = frameLayoutFor(size.width, size.height);
+    game->setFrameLayout(layout);
     game->render();
     platform.endFrame();
     glFinish();
     const double startup = secondsSinceProcessStart();
 
     printMachine();
+    std::printf("framebuffer %d x %d, picture %d x %d at scale %.2f\n", layout.framebufferWidth,
+                layout.framebufferHeight, layout.width, layout.height, static_cast<double>(layout.scale));
     std::printf("start-up to the first swapped frame: %.1f ms\n\n", startup * 1e3);
     std::printf("%-9s %6s %9s %9s %7s %8s %8s %8s %8s %8s %9s\n", "state", "frames", "median", "p99", "fps",
                 "allocs/f", "scene", "compose", "text", "swap", "peakRSS");
