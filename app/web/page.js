@@ -1,6 +1,6 @@
 // The page around the game (index.html, which loads this file): messages for
 // what fails, touch and key presses queued for the game, the keyboard's way
-// to the buttons, offline play. The game itself is coilrun.js, loaded below.
+// to the buttons, the drawing buffer at the screen's pixels, offline play. The game itself is coilrun.js, loaded below.
 'use strict';
 (() => {
   // Inside a function: coilrun.js declares globals of its own.
@@ -115,6 +115,69 @@
   document.addEventListener('touchend', touchEnded);
   document.addEventListener('touchcancel', touchEnded);
 
+  // ---- The drawing buffer: the canvas's box in device pixels ----
+  // The game draws its picture at the drawing buffer's own pixels, whatever
+  // their number (Platform::framebufferSize reads canvas.width and height), so
+  // a buffer with a pixel for each of the screen's shows it crisp: on a
+  // high-density screen, zoomed, in full screen, on another screen.
+  //
+  // Above this many pixels the buffer is made smaller, keeping its shape,
+  // and the browser scales it up the rest of the way. A frame's time grows
+  // with its pixels where WebGL is drawn in software: in headless Chromium on
+  // SwiftShader a buffer of this size kept about half the frame rate of the
+  // 800 x 600 one, and more would slow the game further for detail few
+  // screens have (docs/PERFORMANCE.md). It is the 4:3 picture of a 1440-line
+  // screen, and a 2x laptop's pixels for a 960 x 720 CSS box.
+  const kFillBudget = 1920 * 1440; // device pixels
+  let wanted = null; // {width, height} the buffer should have, once the box is known
+  function want(width, height) {
+    const scale = Math.sqrt(kFillBudget / (width * height));
+    if (scale < 1) [width, height] = [Math.floor(width * scale), Math.floor(height * scale)];
+    wanted = {width: Math.max(1, width), height: Math.max(1, height)};
+  }
+  // Applied just before the game draws a frame, never after: setting the
+  // size clears the buffer, and a frame already drawn would then be shown
+  // blank. This also undoes emscripten's GLFW, which sets the buffer to the
+  // window's 800 x 600 when the game opens it.
+  function sizeBuffer() {
+    if (!wanted) return;
+    if (canvas.width !== wanted.width) canvas.width = wanted.width;
+    if (canvas.height !== wanted.height) canvas.height = wanted.height;
+  }
+  // The box's exact device pixels where the browser says them (Chromium,
+  // Firefox); elsewhere (WebKit) the CSS box times the pixel ratio, which
+  // can differ by one from the pixels the box snaps to. The same where the
+  // two disagree by more: the browser then emulates another density (its
+  // developer tools' device mode, automation), and its device-pixel box
+  // still counts the real screen's pixels while the page is shown at the
+  // emulated ratio.
+  let cssBox = null, deviceBox = null; // the last observed sizes: {inlineSize, blockSize}
+  function measure() {
+    const [width, height] = [cssBox.inlineSize * devicePixelRatio, cssBox.blockSize * devicePixelRatio];
+    if (deviceBox && Math.abs(deviceBox.inlineSize - width) <= 1 && Math.abs(deviceBox.blockSize - height) <= 1)
+      want(deviceBox.inlineSize, deviceBox.blockSize);
+    else want(Math.round(width), Math.round(height));
+  }
+  const observer = new ResizeObserver(([entry]) => {
+    cssBox = entry.contentBoxSize[0];
+    deviceBox = entry.devicePixelContentBoxSize ? entry.devicePixelContentBoxSize[0] : null;
+    measure();
+  });
+  try {
+    observer.observe(canvas, {box: 'device-pixel-content-box'});
+  } catch {
+    observer.observe(canvas); // a browser that does not know the box
+  }
+  // A window moved to a screen of another density keeps its CSS box, so an
+  // observer of that box hears nothing of the move: the density is watched
+  // itself, a query for the present one at a time. (The device-pixel box
+  // changes with the move, and the observer reports that.)
+  const watchDensity = () => matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
+    if (cssBox) measure();
+    watchDensity();
+  }, {once: true});
+  watchDensity();
+
   const Module = window.Module = {
     canvas,
     print: (text) => console.log(text),
@@ -145,7 +208,9 @@
     // so no frame is drawn that nobody sees. Never while the context is lost:
     // the game would draw into nothing, and the page reloads once it is back.
     nextFrame: () => new Promise((resolve) => requestAnimationFrame(() => {
-      if (!(Module.ctx && Module.ctx.isContextLost())) resolve();
+      if (Module.ctx && Module.ctx.isContextLost()) return;
+      sizeBuffer();
+      resolve();
     })),
   };
 
