@@ -1,10 +1,11 @@
 // The web site in one browser engine, served as a careful static host serves
 // it (a strict Content-Security-Policy, nosniff), played as a player would:
-// the scenarios of tests/web/player.js on every engine, and in Chromium those
-// of tests/web/chromium-only.js too. Judged from screenshots of the canvas
-// with the desktop pixel tests' probes and text areas, which the probe-points
-// tool prints from the game's own sources. Prints one line a check, "ok" or
-// "FAIL", and "N passed, N failed" last; fails when any check did.
+// the scenarios of tests/web/player.js and tests/web/density.js on every
+// engine, and in Chromium those of tests/web/chromium-only.js too. Judged
+// from screenshots of the canvas with the desktop pixel tests' probes and
+// text areas, which the probe-points tool prints from the game's own sources.
+// Prints one line a check, "ok" or "FAIL", and "N passed, N failed" last;
+// fails when any check did.
 //
 // usage: node tests/web/browser-test.js ENGINE SITE_DIR BUILD_DIR PROBE_POINTS_JS
 //   ENGINE: chromium (Debian's Chromium, playwright-core), firefox (Debian's
@@ -19,6 +20,7 @@ const os = require('os');
 const {serve} = require('../../tools/web-server.js');
 const {check, notHere, openGame, summary, useEngine} = require('./harness.js');
 const player = require('./player.js');
+const density = require('./density.js');
 const chromiumOnly = require('./chromium-only.js');
 
 const kEngines = ['chromium', 'firefox', 'webkit'];
@@ -54,6 +56,7 @@ async function main() {
         os.cpus()[0].model}`);
 
     await player.offline(engine, siteDir, probes, kOfflineNoise[name]);
+    await density.boxes(engine, url, probes);
 
     if (name === 'chromium') {
       await chromiumOnly.installable(engine, url, server);

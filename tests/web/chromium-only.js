@@ -11,7 +11,8 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {kFirstFramesTimeout, kStateTimeout, check, decodePng, openGame, save, scenario, screenJudge} = require('./harness.js');
+const {kFirstFramesTimeout, kStateTimeout, check, decodePng, describeBuffer, followsBox, openGame, save, scenario,
+       screenJudge} = require('./harness.js');
 const {kDesktop, checkStartScreen} = require('./player.js');
 const chromium = require('./engines/chromium.js');
 
@@ -173,6 +174,8 @@ async function screens(engine, url, probes) {
       await game.goto(url);
       await game.started();
       await checkFit(game, screen.where, screen.context.viewport);
+      const buffer = await game.until(() => game.drawingBuffer(), followsBox);
+      check(followsBox(buffer), `${screen.where}: the buffer follows the box: ${describeBuffer(buffer)}`);
       const waiting = await game.waitForScreen('the start screen', `${screen.shot}-canvas`, judge.isWaiting);
       check(judge.titleShown(waiting) && judge.scoreShown(waiting), `${screen.where}: the start screen with title and score`);
       await game.pageShot(screen.shot);

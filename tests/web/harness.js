@@ -169,20 +169,86 @@ function familyOf({r, g, b}, families) {
   return best;
 }
 
-// The canvas as the game drew it: a screenshot at the page's size and pixel
-// density, sampled back to the drawing buffer's 800 x 600 (nearest pixel).
-// `shown` keeps the screenshot's size.
+// The canvas as the game lays it out: a screenshot at the page's size and
+// pixel density, averaged down to the 800 x 600 design pixels the judgements
+// below count in (each design pixel the mean of the screenshot's pixels
+// under it, as a 2x frame averages down to the 1x frame). `shown` keeps the
+// screenshot itself.
 function toBuffer(image) {
-  const shown = {width: image.width, height: image.height};
-  if (image.width === kW && image.height === kH) return {...image, shown};
+  if (image.width === kW && image.height === kH) return {...image, shown: image};
   const out = Buffer.alloc(kW * kH * 3);
-  for (let y = 0; y < kH; ++y)
+  const span = (i, size, design) => {
+    const from = Math.min(size - 1, Math.floor(i * size / design));
+    return [from, Math.max(from + 1, Math.floor((i + 1) * size / design))];
+  };
+  for (let y = 0; y < kH; ++y) {
+    const [y0, y1] = span(y, image.height, kH);
     for (let x = 0; x < kW; ++x) {
-      const sx = Math.min(image.width - 1, Math.floor((x + 0.5) * image.width / kW));
-      const sy = Math.min(image.height - 1, Math.floor((y + 0.5) * image.height / kH));
-      image.pixels.copy(out, (y * kW + x) * 3, (sy * image.width + sx) * 3, (sy * image.width + sx) * 3 + 3);
+      const [x0, x1] = span(x, image.width, kW);
+      const sum = [0, 0, 0];
+      for (let sy = y0; sy < y1; ++sy)
+        for (let sx = x0; sx < x1; ++sx)
+          for (let c = 0; c < 3; ++c) sum[c] += image.pixels[(sy * image.width + sx) * 3 + c];
+      const n = (x1 - x0) * (y1 - y0);
+      for (let c = 0; c < 3; ++c) out[(y * kW + x) * 3 + c] = Math.round(sum[c] / n);
     }
-  return {width: kW, height: kH, pixels: out, shown};
+  }
+  return {width: kW, height: kH, pixels: out, shown: image};
+}
+
+// ---- Sharpness: how much detail a picture holds at its own pixels ----
+// The desktop tests' measure (tests/Sharpness.h), without a reference: the
+// squared-gradient energy of a region's luminance, over that of the same
+// region halved by 2 x 2 means and doubled again, each mean a 2 x 2 square.
+// A picture drawn at its pixels loses much to the resample (the desktop's
+// board drawn at 2x: 1.35); one scaled up 2x from fewer pixels comes back
+// unchanged (exactly 1).
+const kSharpBoard = {x: 120, y: 130, width: 560, height: 400}; // design pixels
+const kSharpEnough = 1.15;
+function sharpness(image, {x, y, width, height}) {
+  width &= ~1;
+  height &= ~1;
+  const grey = new Float64Array(width * height);
+  for (let row = 0; row < height; ++row)
+    for (let col = 0; col < width; ++col) {
+      const i = ((y + row) * image.width + x + col) * 3;
+      grey[row * width + col] = 0.299 * image.pixels[i] + 0.587 * image.pixels[i + 1] + 0.114 * image.pixels[i + 2];
+    }
+  const resampled = new Float64Array(width * height);
+  for (let row = 0; row < height; row += 2)
+    for (let col = 0; col < width; col += 2) {
+      const at = row * width + col;
+      const mean = (grey[at] + grey[at + 1] + grey[at + width] + grey[at + width + 1]) / 4;
+      resampled[at] = resampled[at + 1] = resampled[at + width] = resampled[at + width + 1] = mean;
+    }
+  const energy = (g) => {
+    let e = 0;
+    for (let row = 0; row + 1 < height; ++row)
+      for (let col = 0; col + 1 < width; ++col) {
+        const at = row * width + col, dx = g[at + 1] - g[at], dy = g[at + width] - g[at];
+        e += dx * dx + dy * dy;
+      }
+    return e;
+  };
+  const after = energy(resampled);
+  return after > 0 ? energy(grey) / after : 0;
+}
+// The board's sharpness in a screenshot of the canvas at any density.
+function boardSharpness(image) {
+  const s = image.width / kW;
+  return sharpness(image, {x: Math.round(kSharpBoard.x * s), y: Math.round(kSharpBoard.y * s),
+                           width: Math.round(kSharpBoard.width * s), height: Math.round(kSharpBoard.height * s)});
+}
+// Each pixel a square of `factor` x `factor`: a picture drawn with too few
+// pixels, as a browser scales it up without smoothing.
+function scaledUp(image, factor) {
+  const out = Buffer.alloc(image.width * factor * image.height * factor * 3);
+  for (let y = 0; y < image.height * factor; ++y)
+    for (let x = 0; x < image.width * factor; ++x) {
+      const from = (Math.floor(y / factor) * image.width + Math.floor(x / factor)) * 3;
+      image.pixels.copy(out, (y * image.width * factor + x) * 3, from, from + 3);
+    }
+  return {width: image.width * factor, height: image.height * factor, pixels: out};
 }
 
 // ---- What the canvas shows, judged as a player sees it ----
@@ -229,6 +295,16 @@ function screenJudge({texts}) {
       return n ? {x: Math.round(sx / n), y: Math.round(sy / n)} : {x: NaN, y: NaN};
     },
   };
+}
+
+// A drawing buffer (GamePage.drawingBuffer) with a pixel for each of the
+// screen's under its box: the box's CSS size times the pixel ratio, give or
+// take the one pixel the box's edges may snap to.
+function followsBox(b) {
+  return Math.abs(b.width - b.boxWidth * b.ratio) <= 1 && Math.abs(b.height - b.boxHeight * b.ratio) <= 1;
+}
+function describeBuffer(b) {
+  return `buffer ${b.width} x ${b.height} for a ${b.boxWidth} x ${b.boxHeight} box at ratio ${b.ratio}`;
 }
 
 // ---- Verdicts: one line a check, and the count at the end ----
@@ -396,6 +472,17 @@ class GamePage {
       return {x: r.x, y: r.y, width: r.width, height: r.height};
     }, selector);
   }
+  // The canvas's drawing buffer beside its box: {width, height} in pixels,
+  // the box {boxWidth, boxHeight} in CSS pixels, `ratio` the page's
+  // devicePixelRatio, and the window's CSS size {innerWidth, innerHeight}.
+  drawingBuffer() {
+    return this.evaluate(() => {
+      const canvas = document.getElementById('canvas'), box = canvas.getBoundingClientRect();
+      return {width: canvas.width, height: canvas.height, boxWidth: box.width, boxHeight: box.height,
+              ratio: devicePixelRatio, innerWidth, innerHeight};
+    });
+  }
+
   // The page's message to the player, or '' while none is shown.
   message() {
     return this.evaluate(() => {
@@ -419,5 +506,6 @@ class GamePage {
 module.exports = {
   kW, kH, kFirstFramesTimeout, kStateTimeout,
   decodePng, encodePng, crop, rgbAt, countIn, roughness, familyOf, toBuffer,
-  screenJudge, check, notHere, scenario, summary, useEngine, save, pause, openGame,
+  kSharpEnough, boardSharpness, scaledUp, screenJudge, followsBox, describeBuffer,
+  check, notHere, scenario, summary, useEngine, save, pause, openGame,
 };

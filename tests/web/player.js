@@ -3,15 +3,16 @@
 // desktop pixel test's probes, with its title, score and prompt; a tap of Left
 // shorter than a frame into a game over on a blurred scene; Space back to the
 // start screen with score 0; Tab from the game to the Full screen button and
-// Shift+Tab back; the button by the keyboard; Escape ignored; one frame drawn
-// per frame shown; a lost and restored WebGL context. After a first visit that
-// downloads each file once: the server stopped, the page reloaded through its
-// service worker, and the game played. Every page ends with no console error,
+// Shift+Tab back; the button by the keyboard, full screen giving the canvas
+// the whole screen and its drawing buffer the screen's pixels; Escape
+// ignored; one frame drawn per frame shown; a lost and restored WebGL
+// context. After a first visit that downloads each file once: the server
+// stopped, the page reloaded through its service worker, and the game played. Every page ends with no console error,
 // page error or failed request.
 'use strict';
 const {serve} = require('../../tools/web-server.js');
-const {kW, kH, kStateTimeout, check, countIn, familyOf, notHere, openGame, rgbAt, roughness, scenario,
-       screenJudge} = require('./harness.js');
+const {kW, kH, kStateTimeout, check, countIn, describeBuffer, familyOf, followsBox, notHere, openGame, rgbAt,
+       roughness, scenario, screenJudge} = require('./harness.js');
 
 const kDesktop = {viewport: {width: 800, height: 680}}; // the canvas at 800 x 600, the help line below
 
@@ -111,13 +112,21 @@ async function atTheKeyboard(game, probes) {
     const full = await game.until(state, (s) => s.full && s.label === 'Leave full screen' && s.focused === 'canvas');
     check(full.full && full.label === 'Leave full screen' && full.focused === 'canvas',
           `Enter: full screen, the button says how to leave, the game has the keyboard: ${JSON.stringify(full)}`);
+    // The canvas is the whole screen, not a 4:3 box in it: the game draws its
+    // picture between black bars at the screen's pixels.
+    const whole = (b) => b.boxWidth === b.innerWidth && b.boxHeight === b.innerHeight && followsBox(b);
+    const filled = await game.until(() => game.drawingBuffer(), whole);
+    check(whole(filled), `full screen: the canvas is the whole ${filled.innerWidth} x ${filled.innerHeight} screen, ${
+        describeBuffer(filled)}`);
+    await game.pageShot('browser-full-screen');
     await game.press('Tab');
     await game.press('Enter');
     const left = await game.until(state, (s) => !s.full && s.label === 'Full screen' && s.focused === 'canvas');
     check(!left.full && left.label === 'Full screen' && left.focused === 'canvas',
           `Tab, Enter: the window again, the game has the keyboard: ${JSON.stringify(left)}`);
-    const size = await game.until(() => game.box('canvas'), (b) => b.width === kW);
-    check(size.width === kW && size.height === kH, `the canvas ${kW} x ${kH} again: ${size.width} x ${size.height}`);
+    const again = (b) => b.boxWidth === kW && b.boxHeight === kH && b.width === kW && b.height === kH;
+    const size = await game.until(() => game.drawingBuffer(), again);
+    check(again(size), `the canvas ${kW} x ${kH} again, and its buffer: ${describeBuffer(size)}`);
   });
 
   await scenario('Escape', async () => {

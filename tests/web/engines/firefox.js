@@ -14,10 +14,12 @@ async function launch() {
     name: 'firefox',
     version: await browser.version(),
     cannot: {},
-    open: async ({viewport = {width: 800, height: 680}} = {}) => {
+    // deviceScaleFactor: the page's devicePixelRatio, emulated over BiDi
+    // (browsingContext.setViewport); screenshots come at its device pixels.
+    open: async ({viewport = {width: 800, height: 680}, deviceScaleFactor = 1} = {}) => {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
-      await page.setViewport(viewport);
+      await page.setViewport({...viewport, deviceScaleFactor});
       const said = [];
       page.on('console', (m) => said.push({type: kTypes[m.type()] || 'log', text: m.text()}));
       page.on('pageerror', (error) => said.push({type: 'pageerror', text: error.message}));

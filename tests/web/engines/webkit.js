@@ -41,11 +41,20 @@ function keyOf(key) {
   return kKeys[key];
 }
 
+// A driver for MiniBrowsers drawn at a whole `scale`: GTK's GDK_SCALE, which
+// the driver's MiniBrowser inherits, makes X pixels that many to a CSS pixel,
+// a real devicePixelRatio rather than an emulated one (the driver has no
+// emulation).
+async function startDriver(scale) {
+  const port = await portprober.findFreePort();
+  const env = {...process.env, GDK_SCALE: String(scale)};
+  const service = new remote.DriverService(kDriver, {port, args: [`--port=${port}`], loopback: true, env});
+  return {service, where: await service.start(30000)};
+}
+
 async function launch() {
   if (!process.env.DISPLAY) throw new Error('MiniBrowser needs an X display: run under tests/with-display.sh');
-  const port = await portprober.findFreePort();
-  const service = new remote.DriverService(kDriver, {port, args: [`--port=${port}`], loopback: true});
-  const where = await service.start(30000);
+  const drivers = new Map([[1, await startDriver(1)]]); // by scale
   const engine = {
     name: 'webkit',
     version: '', // known once a session has started
@@ -54,8 +63,11 @@ async function launch() {
       revalidate: 'its automation session keeps no HTTP cache: a file loaded again comes whole, with no ' +
                   'If-None-Match, so the service worker\'s copies cannot be confirmed with a "304 Not Modified"',
     },
-    open: async ({viewport = {width: 800, height: 680}} = {}) => {
-      const driver = await new Builder().usingServer(where).withCapabilities({
+    // deviceScaleFactor: whole numbers only (GDK_SCALE).
+    open: async ({viewport = {width: 800, height: 680}, deviceScaleFactor = 1} = {}) => {
+      if (!Number.isInteger(deviceScaleFactor)) throw new Error(`GDK_SCALE cannot make a ratio of ${deviceScaleFactor}`);
+      if (!drivers.has(deviceScaleFactor)) drivers.set(deviceScaleFactor, await startDriver(deviceScaleFactor));
+      const driver = await new Builder().usingServer(drivers.get(deviceScaleFactor).where).withCapabilities({
         'browserName': 'MiniBrowser',
         'webkitgtk:browserOptions': {binary: kBrowser, args: ['--automation']},
       }).build();
@@ -104,7 +116,7 @@ async function launch() {
         close: () => driver.quit(),
       };
     },
-    close: () => service.kill(),
+    close: () => Promise.all([...drivers.values()].map(({service}) => service.kill())),
   };
   return engine;
 }
