@@ -51,13 +51,16 @@ bool windowIs(int width, int height) {
     return g.width == width && g.height == height;
 }
 
-// Presses `key` (an xdotool name) until `done`, releasing it between tries.
-// Without a window manager, the X server may hand the release of the key
-// that switched the window to nobody while the window changes, and the game
-// then takes it as still held; a player's window manager gives it back. A
-// fresh press after a release is always seen.
+// Presses `key` (an xdotool name) until `done`: released for a frame-rate
+// line first, so the game has seen it up since the last press (a frame in
+// full screen can take longer than a quick release), then held until `done`
+// and a frame-rate line more, so the window has settled before the release.
+// Pressed again if nothing happened.
 template <typename Done> bool pressUntil(GameProcess& game, const std::string& key, Done done) {
-    return GameProcess::waitUntil(kDeadline, [&] { return game.holdKeyUntil(key, 3, done); });
+    return GameProcess::waitUntil(kDeadline, [&] {
+        game.waitForRateLines(1, 5);
+        return game.holdKeyUntil(key, 5, [&] { return done() && game.waitForRateLines(1, 5); });
+    });
 }
 
 // The board, well inside the walls and below the texts, in design pixels.
@@ -125,11 +128,12 @@ TEST(HighDpi, TheWindowOpensAtTheScreensScaleAndTheFrameIsDrawnAtItsPixels) {
 // On a 1920 x 1080 screen, at a scale of 1: F11 and Alt+Enter switch.
 TEST(FullScreen, F11FillsTheScreenWithTheFrameBetweenBarsAndGivesTheWindowBack) {
     setScreenDpi(96);
+    // With no window manager to give the window the keyboard when it comes
+    // back from full screen, keys go to the window under the pointer: keep
+    // it over the window's place, as a player's click would.
+    ASSERT_EQ(std::system("xdotool mousemove 400 300"), 0);
     Started s;
     ASSERT_TRUE(GameProcess::waitUntil(kDeadline, [] { return windowIs(800, 600); }));
-    // The game moves on across the switches: Left starts it before.
-    ASSERT_TRUE(s.game.holdKeyUntil("Left", kDeadline, [] { return !showsStartPrompt(screenshot("before-f11")); }));
-
     ASSERT_TRUE(pressUntil(s.game, "F11", [] { return windowIs(1920, 1080); }))
         << "window " << windowGeometry().width << " x " << windowGeometry().height;
     FontImage full;
@@ -149,9 +153,18 @@ TEST(FullScreen, F11FillsTheScreenWithTheFrameBetweenBarsAndGivesTheWindowBack) 
     std::printf("board sharpness in full screen: %.2f\n", sharp);
     EXPECT_GT(sharp, kSharp);
     EXPECT_TRUE(s.game.waitForRateLines(2, kDeadline)) << "frame-rate lines go on in full screen";
+    // A game started in full screen goes on in the window: Left, then no
+    // start prompt in the window.
+    ASSERT_TRUE(s.game.holdKeyUntil("Left", kDeadline, [&] {
+        const FontImage shot = screenshot("full-screen-left");
+        return countIn(shot, 240 + std::lround(1.8 * areaOf(kStartPromptText).x0), std::lround(1.8 * 310),
+                       240 + std::lround(1.8 * areaOf(kStartPromptText).x1), std::lround(1.8 * 330))
+                   .bright < 20;
+    }));
 
     ASSERT_TRUE(pressUntil(s.game, "F11", [] { return windowIs(800, 600); }))
         << "window " << windowGeometry().width << " x " << windowGeometry().height;
+    EXPECT_FALSE(showsStartPrompt(screenshot("window-again"))) << "the game started in full screen is gone";
     ASSERT_TRUE(pressUntil(s.game, "alt+Return", [] { return windowIs(1920, 1080); }))
         << "Alt+Enter: window " << windowGeometry().width << " x " << windowGeometry().height;
     ASSERT_TRUE(pressUntil(s.game, "alt+Return", [] { return windowIs(800, 600); }))
