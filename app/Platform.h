@@ -7,24 +7,10 @@
 // differ are in render/GlPlatform.h. Nothing outside these files includes
 // GLFW: tests and benchmarks open their window through Platform too.
 
-struct GLFWwindow;
+#include "app/Keys.h"
+#include "app/PadInput.h"
 
-// The keys the game reads, by GLFW's codes, in which every platform reports
-// them; app/PlatformGlfw.cpp checks them against GLFW's own names, and the
-// page (app/web/page.js), which queues presses by them, learns them from
-// the game at start.
-inline constexpr int kKeySpace = 32;
-inline constexpr int kKeyEscape = 256;
-inline constexpr int kKeyRight = 262;
-inline constexpr int kKeyLeft = 263;
-inline constexpr int kKeyDown = 264;
-inline constexpr int kKeyUp = 265;
-// Not the game's keys but the window's: F11, or Alt+Enter as Windows games
-// use, switches the desktop window to full screen and back.
-inline constexpr int kKeyEnter = 257;
-inline constexpr int kKeyF11 = 300;
-inline constexpr int kKeyLeftAlt = 342;
-inline constexpr int kKeyRightAlt = 346;
+struct GLFWwindow;
 
 // A framebuffer's size, in its own pixels.
 struct PixelSize {
@@ -51,9 +37,11 @@ public:
     // after everything that owns GL objects is destroyed; safe to call twice.
     void unload();
 
-    // A key code above; the state gathered by the last pollEvents.
+    // A key code of app/Keys.h, held on the keyboard or by a game pad; the
+    // state gathered by the last pollEvents.
     bool keyPressed(int key) const;
-    void pollEvents() const;
+    // The window system's events, and the game pads, once a frame.
+    void pollEvents();
     double now() const; // seconds
     // Escape: closes the desktop window. A page has nothing to close, so
     // there it is ignored and the game keeps running.
@@ -74,6 +62,7 @@ public:
 
 private:
     GLFWwindow* window = nullptr;
+    PadInput pads; // the desktop's; the page reads its pads itself
     // Where the desktop window was before full screen, to go back to.
     int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
 };

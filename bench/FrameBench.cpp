@@ -99,7 +99,7 @@ struct FrameTimes {
 
 // One frame of the game's loop, passes timed apart. `palette` stands in for
 // the game's colours in the scene pass, for the one-colour comparison.
-FrameTimes frame(const Platform& platform, Game& game, double& lastUpdate, bool steer, bool advance = true,
+FrameTimes frame(Platform& platform, Game& game, double& lastUpdate, bool steer, bool advance = true,
                  const ScenePalette& palette = kScenePalette) {
     FrameTimes t;
     if (steer) {

@@ -8,8 +8,10 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -116,9 +118,54 @@ bool Platform::load() {
     return true;
 }
 
-bool Platform::keyPressed(int key) const { return glfwGetKey(window, key) == GLFW_PRESS; }
+bool Platform::keyPressed(int key) const { return glfwGetKey(window, key) == GLFW_PRESS || pads.holds(key); }
 
-void Platform::pollEvents() const { glfwPollEvents(); }
+namespace {
+
+// One joystick as a pad: through GLFW's mapping when it has one (Xbox and
+// XInput pads, PlayStation, Switch Pro, Steam and 8BitDo pads and more), or
+// else its first hat and first two axes, which is how most plain joysticks
+// and d-pad boxes report.
+std::optional<PadReading> readPad(int joystick) {
+    if (!glfwJoystickPresent(joystick)) return std::nullopt;
+    PadReading pad;
+    GLFWgamepadstate state;
+    if (glfwJoystickIsGamepad(joystick) && glfwGetGamepadState(joystick, &state)) {
+        pad.up = state.buttons[GLFW_GAMEPAD_BUTTON_DPAD_UP] == GLFW_PRESS;
+        pad.right = state.buttons[GLFW_GAMEPAD_BUTTON_DPAD_RIGHT] == GLFW_PRESS;
+        pad.down = state.buttons[GLFW_GAMEPAD_BUTTON_DPAD_DOWN] == GLFW_PRESS;
+        pad.left = state.buttons[GLFW_GAMEPAD_BUTTON_DPAD_LEFT] == GLFW_PRESS;
+        pad.a = state.buttons[GLFW_GAMEPAD_BUTTON_A] == GLFW_PRESS;
+        pad.start = state.buttons[GLFW_GAMEPAD_BUTTON_START] == GLFW_PRESS;
+        pad.stickX = state.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
+        pad.stickY = state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
+        return pad;
+    }
+    int count = 0;
+    if (const unsigned char* hats = glfwGetJoystickHats(joystick, &count); hats && count > 0) {
+        pad.up = hats[0] & GLFW_HAT_UP;
+        pad.right = hats[0] & GLFW_HAT_RIGHT;
+        pad.down = hats[0] & GLFW_HAT_DOWN;
+        pad.left = hats[0] & GLFW_HAT_LEFT;
+    }
+    if (const float* axes = glfwGetJoystickAxes(joystick, &count); axes && count >= 2) {
+        pad.stickX = axes[0];
+        pad.stickY = axes[1];
+    }
+    return pad;
+}
+
+} // namespace
+
+// Pads are read once a frame beside the keys, and connected or removed while
+// the game runs: a slot without a pad holds nothing.
+void Platform::pollEvents() {
+    glfwPollEvents();
+    std::array<std::optional<PadReading>, PadInput::kSlots> slots;
+    static_assert(PadInput::kSlots == GLFW_JOYSTICK_LAST + 1);
+    for (int joystick = 0; joystick < PadInput::kSlots; ++joystick) slots[joystick] = readPad(joystick);
+    pads.update(slots);
+}
 
 void Platform::requestClose() const { glfwSetWindowShouldClose(window, GLFW_TRUE); }
 

@@ -72,7 +72,7 @@ bool Platform::keyPressed(int key) const {
 // Key and touch events arrive while the page has control, between frames;
 // GLFW has recorded the keys' states by the time the loop asks, and the page
 // has queued the presses.
-void Platform::pollEvents() const {
+void Platform::pollEvents() {
     glfwPollEvents();
     pollPresses();
 }
