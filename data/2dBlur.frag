@@ -31,16 +31,28 @@ void main()
     vec2 texel = 1.0 / size;
     vec2 lo = 0.5 * texel;
     vec2 hi = 1.0 - 0.5 * texel;
-    float scale = max(size.y / kDesignHeight, 1.0); // texels per design pixel
-    int n = int(floor(scale + 0.5));                 // taps across one tap's ground
-    float taps = float(n * n);
+    float scale = size.y / kDesignHeight; // texels per design pixel
 
+    // At the design's size: one fetch a tap, the loop a constant one, which
+    // a software rasteriser unrolls (a loop bounded by the image's size is
+    // not, and cost the game-over screen half its frame rate).
+    if (scale < 1.5) {
+        vec3 sum = texture(scene, uv).rgb;
+        vec2 arm = vec2(1.5, 0.5);
+        for (int i = 0; i < 4; ++i) {
+            sum += 4.0 * texture(scene, clamp(uv + arm * texel, lo, hi)).rgb;
+            arm = vec2(-arm.y, arm.x);
+        }
+        fragColor = vec4(sum / 17.0, 1.0);
+        return;
+    }
+
+    int n = int(floor(scale + 0.5)); // taps across one tap's ground
     vec3 centre = vec3(0.0);
     vec3 arms = vec3(0.0);
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
-            // Where this tap of the square sits in its ground, in texels:
-            // 0 when the square is one tap.
+            // Where this tap of the square sits in its ground, in texels.
             vec2 within = ((vec2(float(i), float(j)) + 0.5) / float(n) - 0.5) * scale;
             centre += texture(scene, clamp(uv + within * texel, lo, hi)).rgb;
             vec2 arm = vec2(1.5, 0.5);
@@ -50,5 +62,5 @@ void main()
             }
         }
     }
-    fragColor = vec4((centre + 4.0 * arms) / (17.0 * taps), 1.0);
+    fragColor = vec4((centre + 4.0 * arms) / (17.0 * float(n * n)), 1.0);
 }
