@@ -12,8 +12,9 @@ build="$root/build"
 packages=(cmake ninja-build g++ libglfw3-dev libglew-dev libstb-dev libgl1-mesa-dri dpkg-dev)
 if [ "${1:-play}" = test ]; then
     # Tests, benchmarks, the sanitizer build and the fuzzers; the checkers of
-    # the package's contents; xprop (x11-utils) gives the test screen its scale.
-    packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick apitrace
+    # the package's contents; xprop (x11-utils) gives the test screen its scale;
+    # umockdev plugs in a fake game pad.
+    packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils umockdev imagemagick apitrace
                clang libclang-rt-14-dev lintian desktop-file-utils appstream man-db)
 fi
 
