@@ -13,9 +13,11 @@
 //
 // The pixels are the frame's design pixels, 600 to the image's height: drawn
 // at a scale (a high-DPI screen, a full screen), the image has more texels to
-// a pixel, and each tap becomes a square of taps covering the same ground, so
-// the blur reaches as far and looks the same. At the design's size each tap
-// is one fetch, as above.
+// a pixel, and the taps move out with the scale, so the blur reaches as far.
+// Each tap still averages only the 2 x 2 texels around it, a sparser sample
+// of its ground than at the design's size; a square of taps for each would
+// keep the look exactly, but any second path in this shader, taken or not,
+// halves the game-over screen's frame rate on a software rasteriser.
 
 in vec2 uv;
 
@@ -31,36 +33,14 @@ void main()
     vec2 texel = 1.0 / size;
     vec2 lo = 0.5 * texel;
     vec2 hi = 1.0 - 0.5 * texel;
-    float scale = size.y / kDesignHeight; // texels per design pixel
+    // Texels per design pixel: 1 at the design's size.
+    vec2 reach = max(size.y / kDesignHeight, 1.0) * texel;
 
-    // At the design's size: one fetch a tap, the loop a constant one, which
-    // a software rasteriser unrolls (a loop bounded by the image's size is
-    // not, and cost the game-over screen half its frame rate).
-    if (scale < 1.5) {
-        vec3 sum = texture(scene, uv).rgb;
-        vec2 arm = vec2(1.5, 0.5);
-        for (int i = 0; i < 4; ++i) {
-            sum += 4.0 * texture(scene, clamp(uv + arm * texel, lo, hi)).rgb;
-            arm = vec2(-arm.y, arm.x);
-        }
-        fragColor = vec4(sum / 17.0, 1.0);
-        return;
+    vec3 sum = texture(scene, uv).rgb;
+    vec2 arm = vec2(1.5, 0.5);
+    for (int i = 0; i < 4; ++i) {
+        sum += 4.0 * texture(scene, clamp(uv + arm * reach, lo, hi)).rgb;
+        arm = vec2(-arm.y, arm.x);
     }
-
-    int n = int(floor(scale + 0.5)); // taps across one tap's ground
-    vec3 centre = vec3(0.0);
-    vec3 arms = vec3(0.0);
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            // Where this tap of the square sits in its ground, in texels.
-            vec2 within = ((vec2(float(i), float(j)) + 0.5) / float(n) - 0.5) * scale;
-            centre += texture(scene, clamp(uv + within * texel, lo, hi)).rgb;
-            vec2 arm = vec2(1.5, 0.5);
-            for (int k = 0; k < 4; ++k) {
-                arms += texture(scene, clamp(uv + (arm * scale + 2.0 * within) * texel, lo, hi)).rgb;
-                arm = vec2(-arm.y, arm.x);
-            }
-        }
-    }
-    fragColor = vec4((centre + 4.0 * arms) / (17.0 * float(n * n)), 1.0);
+    fragColor = vec4(sum / 17.0, 1.0);
 }
