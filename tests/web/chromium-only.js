@@ -16,14 +16,22 @@ const {kFirstFramesTimeout, kStateTimeout, check, decodePng, describeBuffer, fol
 const {kDesktop, checkStartScreen} = require('./player.js');
 const chromium = require('./engines/chromium.js');
 
-// The page's layout shifts so far (the Cumulative Layout Shift score).
+// The page's layout shifts so far: the Cumulative Layout Shift score, and
+// what moved, for the failure message ('' when nothing did).
 function layoutShift(game) {
   return game.evaluate(() => new Promise((resolve) => {
     let score = 0;
+    const moved = [];
     new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) if (!e.hadRecentInput) score += e.value;
+      for (const e of list.getEntries()) {
+        if (e.hadRecentInput) continue;
+        score += e.value;
+        for (const {node, previousRect: a, currentRect: b} of e.sources)
+          moved.push(`${node ? node.id || node.nodeName : '?'} at ${Math.round(e.startTime)} ms from ${a.width} x ${
+              a.height} at (${a.x}, ${a.y}) to ${b.width} x ${b.height} at (${b.x}, ${b.y})`);
+      }
     }).observe({type: 'layout-shift', buffered: true});
-    setTimeout(() => resolve(score), 500);
+    setTimeout(() => resolve({score, moved: moved.join('; ')}), 500);
   }));
 }
 
@@ -42,7 +50,7 @@ async function desktopWindow(game, probes) {
 
   await scenario('layout', async () => {
     const shift = await layoutShift(game);
-    check(shift === 0, `desktop: no layout shift: ${shift}`);
+    check(shift.score === 0, `desktop: no layout shift: ${shift.score}${shift.moved ? `: ${shift.moved}` : ''}`);
   });
 }
 
@@ -181,7 +189,7 @@ async function screens(engine, url, probes) {
       await game.pageShot(screen.shot);
       if (screen.touch) await playByTouch(game, probes, waiting);
       const shift = await layoutShift(game);
-      check(shift === 0, `${screen.where}: no layout shift: ${shift}`);
+      check(shift.score === 0, `${screen.where}: no layout shift: ${shift.score}${shift.moved ? `: ${shift.moved}` : ''}`);
     });
     await game.close();
   }
