@@ -121,18 +121,21 @@
   // a buffer with a pixel for each of the screen's shows it crisp: on a
   // high-density screen, zoomed, in full screen, on another screen.
   //
-  // Above this many pixels the buffer is made smaller, keeping its shape,
-  // and the browser scales it up the rest of the way. A frame's time grows
-  // with its pixels where WebGL is drawn in software: in headless Chromium on
-  // SwiftShader a buffer of this size kept about half the frame rate of the
-  // 800 x 600 one, and more would slow the game further for detail few
-  // screens have (docs/PERFORMANCE.md). It is the 4:3 picture of a 1440-line
-  // screen, and a 2x laptop's pixels for a 960 x 720 CSS box.
-  const kFillBudget = 1920 * 1440; // device pixels
+  // A picture of more than this many pixels makes the buffer smaller,
+  // keeping its shape, and the browser scales it up the rest of the way. The
+  // picture, not the buffer: the game draws the largest 4:3 picture the
+  // buffer holds, and the bars beside it are only cleared. A frame's time
+  // grows with the picture's pixels where WebGL is drawn in software, about
+  // 22 ms a million on SwiftShader in headless Chromium: a picture of this
+  // size kept two fifths of the 800 x 600 one's frame rate, a 2x laptop's
+  // 1600 x 1200 half (docs/PERFORMANCE.md). It is the 4:3 picture of a
+  // 1440-line screen; more is detail few screens have.
+  const kFillBudget = 1920 * 1440; // device pixels of the picture
   let wanted = null; // {width, height} the buffer should have, once the box is known
   function want(width, height) {
-    const scale = Math.sqrt(kFillBudget / (width * height));
-    if (scale < 1) [width, height] = [Math.floor(width * scale), Math.floor(height * scale)];
+    const picture = Math.min(width, (height * 4) / 3) * Math.min(height, (width * 3) / 4);
+    const scale = Math.sqrt(kFillBudget / picture);
+    if (scale < 1) [width, height] = [Math.round(width * scale), Math.round(height * scale)];
     wanted = {width: Math.max(1, width), height: Math.max(1, height)};
   }
   // Applied just before the game draws a frame, never after: setting the
