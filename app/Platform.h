@@ -62,7 +62,7 @@ public:
 
 private:
     GLFWwindow* window = nullptr;
-    PadInput pads; // the desktop's; the page reads its pads itself
+    PadInput pads; // read once a frame by pollEvents
     // Where the desktop window was before full screen, to go back to.
     int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
 };

@@ -7,7 +7,9 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <array>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -28,6 +30,21 @@ EM_JS(void, setKeyCodes, (int space, int right, int left, int down, int up),
 // so a press is seen down for one poll and up for at least one.
 EM_JS(void, pollPresses, (), { Module.pollPresses(); });
 EM_JS(bool, pageKeyDown, (int key), { return Module.pageKey == key; });
+
+// The page's game pads in standard layout, one a slot (navigator.getGamepads()
+// keeps a pad in its slot while it stays connected): per slot a mask of what
+// it holds, from bit 0: connected, up, right, down, left, A, Start; and its
+// left stick's x and y. The page reads them (Module.readPads), the game gives
+// them their meaning, as on the desktop.
+EM_JS(void, readPagePads, (int* held, float* sticks, int slots), {
+    const pads = Module.readPads();
+    for (let i = 0; i < slots; ++i) {
+        const pad = pads[i];
+        HEAP32[(held >> 2) + i] = pad ? pad.held : 0;
+        HEAPF32[(sticks >> 2) + 2 * i] = pad ? pad.x : 0;
+        HEAPF32[(sticks >> 2) + 2 * i + 1] = pad ? pad.y : 0;
+    }
+});
 
 // Returns at the browser's next animation frame: one game frame per frame
 // shown, none while the tab is hidden, none while the context is lost (the
@@ -66,15 +83,32 @@ bool Platform::load() {
 }
 
 bool Platform::keyPressed(int key) const {
-    return glfwGetKey(window, key) == GLFW_PRESS || pageKeyDown(key);
+    return glfwGetKey(window, key) == GLFW_PRESS || pageKeyDown(key) || pads.holds(key);
 }
 
 // Key and touch events arrive while the page has control, between frames;
 // GLFW has recorded the keys' states by the time the loop asks, and the page
-// has queued the presses.
+// has queued the presses. Pads have no events to queue: the browser keeps
+// their state, read here once a frame.
 void Platform::pollEvents() {
     glfwPollEvents();
     pollPresses();
+    std::array<int, PadInput::kSlots> held{};
+    std::array<float, 2 * PadInput::kSlots> sticks{};
+    readPagePads(held.data(), sticks.data(), PadInput::kSlots);
+    std::array<std::optional<PadReading>, PadInput::kSlots> slots;
+    for (int i = 0; i < PadInput::kSlots; ++i) {
+        if (!(held[i] & 1)) continue;
+        slots[i] = PadReading{.up = (held[i] & 2) != 0,
+                              .right = (held[i] & 4) != 0,
+                              .down = (held[i] & 8) != 0,
+                              .left = (held[i] & 16) != 0,
+                              .a = (held[i] & 32) != 0,
+                              .start = (held[i] & 64) != 0,
+                              .stickX = sticks[2 * i],
+                              .stickY = sticks[2 * i + 1]};
+    }
+    pads.update(slots);
 }
 
 // Nothing to close in a page: leaving it is the browser's business.

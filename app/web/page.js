@@ -1,5 +1,5 @@
 // The page around the game (index.html, which loads this file): messages for
-// what fails, touch and key presses queued for the game, the keyboard's way
+// what fails, touch and key presses queued for the game, game pads, the keyboard's way
 // to the buttons, the drawing buffer at the screen's pixels, offline play. The game itself is coilrun.js, loaded below.
 'use strict';
 (() => {
@@ -115,6 +115,37 @@
   document.addEventListener('touchend', touchEnded);
   document.addEventListener('touchcancel', touchEnded);
 
+  // ---- Game pads ----
+  // The browser keeps each pad's state and sends no event for a press: the
+  // game reads them once a frame (readPads, below) and gives them the same
+  // meaning as on the desktop. Only pads in the standard layout: in any other
+  // the buttons' and axes' numbers say nothing of where they are.
+  const kKeysHelp = help.textContent;
+  const kPadHelp = "The pad's d-pad or left stick steers; A or Start starts a new game after Game Over.";
+  const kOddPadHelp = 'This pad has no standard layout, so Coilrun cannot read it; keys and swipes still play.';
+  const standardPads = () => [...(navigator.getGamepads ? navigator.getGamepads() : [])].filter(
+      (pad) => pad && pad.connected && pad.mapping === 'standard');
+  const padsChanged = (e) => {
+    const connected = e.type === 'gamepadconnected';
+    if (standardPads().length) help.textContent = kPadHelp;
+    else if (connected && e.gamepad && e.gamepad.mapping !== 'standard') help.textContent = kOddPadHelp;
+    else help.textContent = connected ? kKeysHelp : `The pad is gone. ${kKeysHelp}`;
+  };
+  window.addEventListener('gamepadconnected', padsChanged);
+  window.addEventListener('gamepaddisconnected', padsChanged);
+  // Buttons 12 to 15 the d-pad (up, down, left, right), 0 A, 9 Start; axes
+  // 0 and 1 the left stick, y growing downwards.
+  function readPads() {
+    const pads = navigator.getGamepads ? [...navigator.getGamepads()] : [];
+    return pads.map((pad) => {
+      if (!pad || !pad.connected || pad.mapping !== 'standard') return null;
+      const down = (i) => (pad.buttons[i] && pad.buttons[i].pressed ? 1 : 0);
+      const held = 1 | (down(12) << 1) | (down(15) << 2) | (down(13) << 3) | (down(14) << 4) | (down(0) << 5) |
+                   (down(9) << 6);
+      return {held, x: pad.axes[0] || 0, y: pad.axes[1] || 0};
+    });
+  }
+
   // ---- The drawing buffer: the canvas's box in device pixels ----
   // The game draws its picture at the drawing buffer's own pixels, whatever
   // their number (Platform::framebufferSize reads canvas.width and height), so
@@ -207,6 +238,9 @@
     pollPresses: () => {
       Module.pageKey = presses.length && presses[0] !== Module.pageKey ? presses.shift() : 0;
     },
+    // Once a frame, with the keys: each slot's pad, or null (the bits of
+    // `held` are read in app/web/PlatformWeb.cpp).
+    readPads,
     // The end of a game frame: resolves when the browser next draws the page,
     // so no frame is drawn that nobody sees. Never while the context is lost:
     // the game would draw into nothing, and the page reloads once it is back.

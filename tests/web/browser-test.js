@@ -49,6 +49,7 @@ async function main() {
     console.log(`${name} ${engine.version}`);
     await game.goto(url);
     await player.atTheKeyboard(game, probes);
+    await player.withAPad(game, probes);
     if (name === 'chromium') await chromiumOnly.desktopWindow(game, probes);
     await game.close();
     const sorted = [...game.rates].sort((a, b) => a - b);

@@ -457,6 +457,59 @@ class GamePage {
   tap(key) {
     return this.raw.tap(key);
   }
+
+  // A game pad in the standard layout as the Gamepad API gives one, put in
+  // place of the browser's (none under automation) and announced with
+  // "gamepadconnected", as a pad plugged in while the game runs. The page
+  // reads navigator.getGamepads() afresh each frame.
+  connectPad() {
+    return this.evaluate(() => {
+      const pad = {id: 'Scripted pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+                   timestamp: performance.now(), axes: [0, 0, 0, 0],
+                   buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+      window.scriptedPads = [pad, null, null, null];
+      Object.defineProperty(Navigator.prototype, 'getGamepads',
+                            {configurable: true, writable: true, value: () => window.scriptedPads.slice()});
+      const connected = new Event('gamepadconnected');
+      connected.gamepad = pad;
+      dispatchEvent(connected);
+    });
+  }
+  // Presses the pad's `buttons` (standard numbers) and releases the others;
+  // sets its left stick to x, y.
+  setPad({buttons = [], x = 0, y = 0} = {}) {
+    return this.evaluate(({buttons, x, y}) => {
+      const pad = window.scriptedPads[0];
+      pad.buttons.forEach((b, i) => {
+        b.pressed = b.touched = buttons.includes(i);
+        b.value = b.pressed ? 1 : 0;
+      });
+      pad.axes[0] = x;
+      pad.axes[1] = y;
+      pad.timestamp = performance.now();
+    }, {buttons, x, y});
+  }
+  // Unplugged: gone from the list, with "gamepaddisconnected".
+  removePad() {
+    return this.evaluate(() => {
+      const pad = window.scriptedPads[0];
+      pad.connected = false;
+      window.scriptedPads[0] = null;
+      const gone = new Event('gamepaddisconnected');
+      gone.gamepad = pad;
+      dispatchEvent(gone);
+    });
+  }
+  // Holds the pad so (setPad) until the canvas shows what it must cause, then
+  // lets go, as holdUntil does with a key.
+  async holdPadUntil(state, what, name, test) {
+    await this.setPad(state);
+    try {
+      return await this.waitForScreen(what, name, test);
+    } finally {
+      await this.setPad();
+    }
+  }
   press(key) {
     return this.raw.press(key);
   }

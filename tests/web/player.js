@@ -6,9 +6,11 @@
 // Shift+Tab back; the button by the keyboard, full screen giving the canvas
 // the whole screen and its drawing buffer the screen's pixels; Escape
 // ignored; one frame drawn per frame shown; a lost and restored WebGL
-// context. After a first visit that downloads each file once: the server
-// stopped, the page reloaded through its service worker, and the game played. Every page ends with no console error,
-// page error or failed request.
+// context; a game pad plugged in, its d-pad, A, stick and Start played, and
+// unplugged. After a first visit that downloads each file once: the server
+// stopped, the page reloaded through its service worker, and the game
+// played. Every page ends with no console error, page error or failed
+// request.
 'use strict';
 const {serve} = require('../../tools/web-server.js');
 const {kW, kH, kStateTimeout, check, countIn, describeBuffer, familyOf, followsBox, notHere, openGame, rgbAt,
@@ -179,6 +181,48 @@ async function atTheKeyboard(game, probes) {
   });
 }
 
+// A pad plugged in while the game runs, in the standard layout: the help line
+// says how it plays, its d-pad left starts a game that runs into the left
+// edge, A starts a new game, its stick pushed right starts one that runs
+// into the right, Start a new game again; unplugged, the help line says so.
+// Starts and ends on the start screen.
+async function withAPad(game, probes) {
+  const judge = screenJudge(probes);
+  const helpLine = () => game.evaluate(() => document.getElementById('help').textContent);
+  const kDpadLeft = 14, kA = 0, kStart = 9;
+  await scenario('a game pad', async () => {
+    const start = judge.snakeAt(await game.waitForScreen('the start screen', 'browser-pad-waiting', judge.isWaiting));
+    await game.connectPad();
+    const told = await game.until(helpLine, (text) => /d-pad/.test(text));
+    check(/d-pad or left stick steers; A or Start starts a new game/.test(told),
+          `plugged in, the help line says how a pad plays: "${told}"`);
+    await game.pageShot('browser-pad-connected');
+
+    await game.holdPadUntil({buttons: [kDpadLeft]}, 'the game started by the d-pad', 'browser-pad-playing',
+                            judge.promptGone);
+    const left = await game.waitForScreen('"Game Over" after the d-pad left', 'browser-pad-game-over', judge.isOver);
+    const leftAt = judge.snakeAt(left);
+    check(leftAt.x < start.x - 100, `the d-pad's Left started a game that ended on the left: the snake at ${
+        JSON.stringify(leftAt)}, from ${JSON.stringify(start)}`);
+    await game.holdPadUntil({buttons: [kA]}, 'the start screen after A', 'browser-pad-restarted', judge.isWaiting);
+    check(true, 'A: a new game');
+
+    await game.holdPadUntil({x: 0.9, y: 0.1}, 'the game started by the stick', 'browser-pad-stick-playing',
+                            judge.promptGone);
+    const right = await game.waitForScreen('"Game Over" after the stick right', 'browser-pad-stick-game-over',
+                                           judge.isOver);
+    const rightAt = judge.snakeAt(right);
+    check(rightAt.x > start.x + 100, `the stick pushed right started a game that ended on the right: the snake at ${
+        JSON.stringify(rightAt)}, from ${JSON.stringify(start)}`);
+    await game.holdPadUntil({buttons: [kStart]}, 'the start screen after Start', 'browser-pad-start', judge.isWaiting);
+    check(true, 'Start: a new game');
+
+    await game.removePad();
+    const gone = await game.until(helpLine, (text) => /gone/.test(text));
+    check(/^The pad is gone\. Arrow keys/.test(gone), `unplugged, the help line says so: "${gone}"`);
+  });
+}
+
 // A first visit downloads each file once; then the server goes, and the
 // page, reloaded, comes from the service worker and plays.
 async function offline(engine, siteDir, probes, allowed) {
@@ -218,4 +262,4 @@ async function offline(engine, siteDir, probes, allowed) {
   await game.close();
 }
 
-module.exports = {kDesktop, checkStartScreen, atTheKeyboard, offline};
+module.exports = {kDesktop, checkStartScreen, atTheKeyboard, withAPad, offline};
