@@ -62,17 +62,18 @@ inline constexpr TurnKey kTurnKeys[] = {
 };
 
 // Runs frames until the platform reports a close request: keys, events,
-// update, layout, render, frame rate, swap. `lastUpdateTime` is the clock read before
+// update, layout, render, the screen's change, frame rate, swap. `lastUpdateTime` is the clock read before
 // the Game was built, so the first update includes the time it took to build.
 // PlatformOps is app/Platform.h's Platform in the game; anything with the same
 // operations (keyPressed, pollEvents, now, requestClose, closeRequested,
-// endFrame, framebufferSize, toggleFullScreen) can drive the loop, such as
+// endFrame, framebufferSize, toggleFullScreen, screenChanged) can drive the loop, such as
 // scripted keys and time in a test.
 template <class PlatformOps> void runFrameLoop(PlatformOps& platform, Game& game, double lastUpdateTime) {
     FreshPress turnPresses[4];
     FreshPress spacePress;
     FreshPress fullScreenPress;
     FrameRateCounter counter(platform.now());
+    Screen shown = game.screen();
 
     while (!platform.closeRequested()) {
         // Input: the key states gathered by the previous frame's poll.
@@ -101,6 +102,12 @@ template <class PlatformOps> void runFrameLoop(PlatformOps& platform, Game& game
         const PixelSize size = platform.framebufferSize();
         game.setFrameLayout(frameLayoutFor(size.width, size.height));
         game.render();
+        // Told once a change, with the score it ended on: a page says in
+        // words what the picture shows.
+        if (const Screen screen = game.screen(); screen != shown) {
+            platform.screenChanged(screen, game.world->score);
+            shown = screen;
+        }
 
         const int rate = counter.frameFinished(platform.now());
         if (rate >= 0) {

@@ -51,14 +51,21 @@ void Game::drawScene() const {
 
 void Game::compose() const { composition->compose(world->gameOver); }
 
+Screen Game::screen() const {
+    if (world->gameOver) return Screen::Over;
+    return world->direction == Direction::None ? Screen::Waiting : Screen::Playing;
+}
+
 void Game::drawTexts() const {
     drawLine(*font, kTitleText);
     drawLine(*font, kScoreText, intToString(world->score));
-    if (world->gameOver) {
+    switch (screen()) {
+    case Screen::Over:
         drawLine(*font, kGameOverText);
         drawLine(*font, kRestartPromptText);
-    } else if (world->direction == Direction::None) {
-        drawLine(*font, kStartPromptText);
+        break;
+    case Screen::Waiting: drawLine(*font, kStartPromptText); break;
+    case Screen::Playing: break;
     }
 }
 

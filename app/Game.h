@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Screen.h"
+
 #include <memory>
 
 class BitmapFont;
@@ -25,6 +27,8 @@ public:
     void drawScene() const; // the World into the off-screen target
     void compose() const;   // onto the window, blurred while the game is over
     void drawTexts() const; // title, score and the screen state's prompts
+    // The screen the World is on, as render draws it.
+    Screen screen() const;
     // Starts a new game, but only once the current one is over.
     void restart();
     // Where the frame goes in the framebuffer, and at which scale: call

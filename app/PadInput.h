@@ -42,7 +42,8 @@ public:
     void update(std::span<const std::optional<PadReading>> slots) {
         held = {};
         for (int i = 0; i < kSlots; ++i) {
-            const std::optional<PadReading> pad = i < static_cast<int>(slots.size()) ? slots[i] : std::nullopt;
+            const std::optional<PadReading> pad =
+                i < static_cast<int>(slots.size()) ? slots[i] : std::nullopt;
             if (!pad) {
                 stick[i] = Stick::Free;
                 continue;
@@ -76,7 +77,8 @@ private:
     static Stick latched(Stick was, float x, float y) {
         const float ax = std::abs(x), ay = std::abs(y);
         // A diagonal takes its larger axis.
-        const Stick larger = ax >= ay ? (x > 0 ? Stick::Right : Stick::Left) : (y > 0 ? Stick::Down : Stick::Up);
+        const Stick larger =
+            ax >= ay ? (x > 0 ? Stick::Right : Stick::Left) : (y > 0 ? Stick::Down : Stick::Up);
         const float along = was == Stick::Right  ? x
                             : was == Stick::Left ? -x
                             : was == Stick::Down ? y

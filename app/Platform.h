@@ -9,6 +9,7 @@
 
 #include "app/Keys.h"
 #include "app/PadInput.h"
+#include "app/Screen.h"
 
 struct GLFWwindow;
 
@@ -59,6 +60,9 @@ public:
     // current video mode, or back to its size and place. A page's full screen
     // is the page's own button: there it does nothing.
     void toggleFullScreen();
+    // The game went to another screen: `score` is the score on it. The page
+    // announces a game's end and a new game; a window shows it, no more.
+    void screenChanged(Screen screen, int score) const;
 
 private:
     GLFWwindow* window = nullptr;

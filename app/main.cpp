@@ -12,7 +12,8 @@ int main() {
     // Without its data the game still runs, drawing what it can, as for any
     // other bad data; this says once why the window stays dark.
     if (const auto missing = missingDataDirectory())
-        std::fprintf(stderr, "Coilrun: the data folder %s is missing: start Coilrun in the folder that holds it\n",
+        std::fprintf(stderr,
+                     "Coilrun: the data folder %s is missing: start Coilrun in the folder that holds it\n",
                      missing->c_str());
 
     const double lastUpdateTime = platform.now();

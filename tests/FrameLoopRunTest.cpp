@@ -54,8 +54,10 @@ public:
     }
     PixelSize framebufferSize() const { return {kWindowWidth, kWindowHeight}; }
     void toggleFullScreen() { ++fullScreenSwitches; }
+    void screenChanged(Screen screen, int score) { screens.push_back({screen, score}); }
 
     std::vector<Shown> shown;
+    std::vector<std::pair<Screen, int>> screens; // as told, in order
     int fullScreenSwitches = 0;
 
 private:
@@ -74,12 +76,14 @@ protected:
         StdoutCapture out; // frame-rate lines
         runFrameLoop(platform, game, 100.0 - buildSeconds);
         fullScreenSwitches = platform.fullScreenSwitches;
+        screens = platform.screens;
         return platform.shown;
     }
 
     TempDataDir dir{true};
     Game game;
-    int fullScreenSwitches = 0; // in the last run
+    int fullScreenSwitches = 0;                  // in the last run
+    std::vector<std::pair<Screen, int>> screens; // told in the last run
 };
 
 TEST_F(FrameLoopRunTest, ArrowsPressedTogetherAreOfferedUpRightDownLeft) {
@@ -123,6 +127,28 @@ TEST_F(FrameLoopRunTest, SpaceRestartsOnlyWhenPressedAfterTheGameIsOver) {
     EXPECT_FLOAT_EQ(shown[5].stepTimer, World::kInitialStepTimer - 0.01f - 0.02f);
 }
 
+// Each change of screen is told once, in the frame that shows it, with the
+// score on it: the one a game ended on, not the new game's.
+TEST_F(FrameLoopRunTest, TellsEachChangeOfScreenOnceWithItsScore) {
+    auto end = [](Game& g) {
+        g.world->score = 300;
+        g.world->gameOver = true;
+    };
+    run({
+        {},                 // the start screen: nothing to tell
+        {{kKeyLeft}},       // the turn queued
+        {{kKeyLeft}, 0.1},  // taken at the next step: a game under way
+        {{kKeyLeft}, 0.01}, // still under way
+        {{}, 0.01, end},
+        {},            // still over
+        {{kKeySpace}}, // a new game's start screen
+        {},
+    });
+    const std::vector<std::pair<Screen, int>> expected{
+        {Screen::Playing, 0}, {Screen::Over, 300}, {Screen::Waiting, 0}};
+    EXPECT_EQ(screens, expected);
+}
+
 // The window's keys: each fresh press switches once, whatever the game does,
 // and Enter alone is the game's business (none), not the window's.
 struct FullScreenCase {
@@ -148,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FullScreenCase{"F11TwiceBackToTheWindow", {{kKeyF11}, {}, {kKeyF11}, {}}, 2},
                     FullScreenCase{"LeftAltEnter", {{kKeyLeftAlt, kKeyEnter}}, 1},
                     FullScreenCase{"RightAltEnter", {{kKeyRightAlt, kKeyEnter}}, 1},
-                    FullScreenCase{"AltHeldEnterTwice", {{kKeyLeftAlt, kKeyEnter}, {kKeyLeftAlt}, {kKeyLeftAlt, kKeyEnter}}, 2},
+                    FullScreenCase{"AltHeldEnterTwice",
+                                   {{kKeyLeftAlt, kKeyEnter}, {kKeyLeftAlt}, {kKeyLeftAlt, kKeyEnter}},
+                                   2},
                     FullScreenCase{"EnterAlone", {{kKeyEnter}, {}}, 0},
                     FullScreenCase{"AltAlone", {{kKeyLeftAlt}, {}}, 0}),
     [](const testing::TestParamInfo<FullScreenCase>& info) { return info.param.name; });

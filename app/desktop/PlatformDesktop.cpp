@@ -1,6 +1,6 @@
-#include "app/desktop/DesktopSystem.h"
 #include "app/Platform.h"
 #include "app/PlatformGlfw.h"
+#include "app/desktop/DesktopSystem.h"
 
 #include "render/SceneLook.h"
 
@@ -176,6 +176,9 @@ PixelSize Platform::framebufferSize() const {
     glfwGetFramebufferSize(window, &size.width, &size.height);
     return size;
 }
+
+// The picture says it: the window has no words beside it.
+void Platform::screenChanged(Screen, int) const {}
 
 void Platform::toggleFullScreen() {
     if (glfwGetWindowMonitor(window)) {

@@ -46,6 +46,9 @@ EM_JS(void, readPagePads, (int* held, float* sticks, int slots), {
     }
 });
 
+// The page puts a screen's change into words (app/Screen.h's values).
+EM_JS(void, pageScreenChanged, (int screen, int score), { Module.screenChanged(screen, score); });
+
 // Returns at the browser's next animation frame: one game frame per frame
 // shown, none while the tab is hidden, none while the context is lost (the
 // page reloads when it comes back). Asyncify suspends the loop meanwhile.
@@ -132,3 +135,7 @@ PixelSize Platform::framebufferSize() const {
 
 // The page's own button takes it full screen.
 void Platform::toggleFullScreen() {}
+
+void Platform::screenChanged(Screen screen, int score) const {
+    pageScreenChanged(static_cast<int>(screen), score);
+}
