@@ -241,6 +241,16 @@
     // Once a frame, with the keys: each slot's pad, or null (the bits of
     // `held` are read in app/web/PlatformWeb.cpp).
     readPads,
+    // The game went to another screen (app/Screen.h: 0 the start screen, 1 a
+    // game under way, 2 Game Over), with the score on it. The help line, read
+    // out as it changes, says what a player who cannot see the picture needs:
+    // that the game ended, on which score, and how to go on.
+    screenChanged: (screen, score) => {
+      const steer = standardPads().length ? "the pad's d-pad or left stick steers" : 'the arrow keys or a swipe steer';
+      const restart = standardPads().length ? 'A or Start on the pad' : 'Space or a tap';
+      if (screen === 2) help.textContent = `Game Over. Score: ${score}. ${restart} starts a new game.`;
+      else if (screen === 0) help.textContent = `New game: Left, Right or Up starts it, then ${steer}.`;
+    },
     // The end of a game frame: resolves when the browser next draws the page,
     // so no frame is drawn that nobody sees. Never while the context is lost:
     // the game would draw into nothing, and the page reloads once it is back.

@@ -35,6 +35,7 @@ function checkStartScreen(image, probes, where) {
 // page open.
 async function atTheKeyboard(game, probes) {
   const judge = screenJudge(probes);
+  const helpLine = () => game.evaluate(() => document.getElementById('help').textContent);
   let waiting = null, sharp = 0;
 
   // What makes a refused script or style show on the console.
@@ -64,6 +65,24 @@ async function atTheKeyboard(game, probes) {
     sharp = roughness(waiting, 400, 560);
   });
 
+  // What a search engine shows of the page, and where a screen reader's
+  // landmarks take its user: to the game and its help line.
+  await scenario('the page describes itself', async () => {
+    const page = await game.evaluate(() => {
+      const description = document.querySelector('meta[name="description"]');
+      const main = document.querySelectorAll('main');
+      return {description: description ? description.content : '', mains: main.length,
+              holds: main.length === 1 && main[0].contains(document.getElementById('canvas')) &&
+                     main[0].contains(document.getElementById('help')),
+              htmlHeight: document.documentElement.getBoundingClientRect().height, innerHeight};
+    });
+    check(/Coilrun/.test(page.description) && page.description.length >= 50 && page.description.length <= 160,
+          `a description of 50 to 160 characters that names the game: "${page.description}"`);
+    check(page.mains === 1 && page.holds, `one main landmark, holding the game and its help line: ${page.mains}`);
+    check(page.htmlHeight === page.innerHeight, `the page is the window's height: ${page.htmlHeight} of ${
+        page.innerHeight}`);
+  });
+
   // The snake turns left along row 9 and runs into the edge. The page queues
   // the press, so the game sees it.
   await scenario('a tap of Left into "Game Over"', async () => {
@@ -74,6 +93,11 @@ async function atTheKeyboard(game, probes) {
     check(true, '"Game Over"');
     const blurred = roughness(over, 400, 560);
     check(blurred < 0.7 * sharp, `the scene under it is blurred: roughness ${blurred.toFixed(2)} vs ${sharp.toFixed(2)}`);
+    // Read out to a player who cannot see it: the end, the score the game
+    // shows, and the way on.
+    const said = await game.until(helpLine, (text) => /^Game Over/.test(text));
+    check(/^Game Over\. Score: 0\. Space or a tap starts a new game\.$/.test(said),
+          `the live line says the game is over, its score and how to go on: "${said}"`);
   });
 
   await scenario('Space: a new game', async () => {
@@ -83,6 +107,9 @@ async function atTheKeyboard(game, probes) {
     let topBandSame = true;
     for (let i = 0; i < kW * judge.topBand * 3; ++i) topBandSame &&= Math.abs(waiting.pixels[i] - again.pixels[i]) <= 3;
     check(topBandSame, 'title and score 0 as at the start');
+    const said = await game.until(helpLine, (text) => /^New game/.test(text));
+    check(/^New game: Left, Right or Up starts it, then the arrow keys or a swipe steer\.$/.test(said),
+          `the live line says how the new game starts and steers: "${said}"`);
   });
 
   // The page keeps Tab from the game, so the keyboard can reach the button.
@@ -201,6 +228,9 @@ async function withAPad(game, probes) {
     await game.holdPadUntil({buttons: [kDpadLeft]}, 'the game started by the d-pad', 'browser-pad-playing',
                             judge.promptGone);
     const left = await game.waitForScreen('"Game Over" after the d-pad left', 'browser-pad-game-over', judge.isOver);
+    const said = await game.until(helpLine, (text) => /^Game Over/.test(text));
+    check(said === 'Game Over. Score: 0. A or Start on the pad starts a new game.',
+          `with a pad, the live line's way on is the pad's: "${said}"`);
     const leftAt = judge.snakeAt(left);
     check(leftAt.x < start.x - 100, `the d-pad's Left started a game that ended on the left: the snake at ${
         JSON.stringify(leftAt)}, from ${JSON.stringify(start)}`);
