@@ -123,10 +123,15 @@
   const kKeysHelp = help.textContent;
   const kPadHelp = "The pad's d-pad or left stick steers; A or Start starts a new game after Game Over.";
   const kOddPadHelp = 'This pad has no standard layout, so Coilrun cannot read it; keys and swipes still play.';
-  const standardPads = () => [...(navigator.getGamepads ? navigator.getGamepads() : [])].filter(
-      (pad) => pad && pad.connected && pad.mapping === 'standard');
+  // Asked for only once a pad has made itself known: a browser shows a page
+  // no pad before "gamepadconnected" anyway, and Chromium's getGamepads() cost
+  // a seventh of a frame when called every frame.
+  let padsSeen = false;
+  const pads = () => [...(navigator.getGamepads ? navigator.getGamepads() : [])].filter((pad) => pad && pad.connected);
+  const standardPads = () => (padsSeen ? pads().filter((pad) => pad.mapping === 'standard') : []);
   const padsChanged = (e) => {
     const connected = e.type === 'gamepadconnected';
+    padsSeen = connected || pads().length > 0;
     if (standardPads().length) help.textContent = kPadHelp;
     else if (connected && e.gamepad && e.gamepad.mapping !== 'standard') help.textContent = kOddPadHelp;
     else help.textContent = connected ? kKeysHelp : `The pad is gone. ${kKeysHelp}`;
@@ -136,8 +141,8 @@
   // Buttons 12 to 15 the d-pad (up, down, left, right), 0 A, 9 Start; axes
   // 0 and 1 the left stick, y growing downwards.
   function readPads() {
-    const pads = navigator.getGamepads ? [...navigator.getGamepads()] : [];
-    return pads.map((pad) => {
+    if (!padsSeen) return [];
+    return [...navigator.getGamepads()].map((pad) => {
       if (!pad || !pad.connected || pad.mapping !== 'standard') return null;
       const down = (i) => (pad.buttons[i] && pad.buttons[i].pressed ? 1 : 0);
       const held = 1 | (down(12) << 1) | (down(15) << 2) | (down(13) << 3) | (down(14) << 4) | (down(0) << 5) |
