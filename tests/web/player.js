@@ -223,6 +223,31 @@ async function withAPad(game, probes) {
   });
 }
 
+// What a first visit may move, headers included, from a host that sends the
+// compressed copies the build writes. Uncompressed the same visit moves about
+// 325 KB (350 KB in Firefox, which also fetches the 192 pixel icon); with
+// brotli 140 KB (165 KB). Most of what is left is already compressed: the
+// font image in coilrun.data and the icons. The budget leaves a little room
+// to grow, and none for a host that stops compressing.
+const kFirstVisitBudget = 170000; // bytes
+
+// The budget holds where the browser accepts a compression the server has
+// copies in. Where the engine's automation keeps no HTTP cache, its worker
+// downloads every file again: then the budget holds for each file's first
+// download, the part a browser with its cache moves.
+function checkFirstVisitBytes(engine, served, total, onceEach) {
+  const files = served.filter((s) => s.status === 200 || s.status === 304);
+  if (!files.some((s) => /(^|[\s,])(br|gzip)\b/i.test(s.accept))) {
+    notHere(`a first visit within ${kFirstVisitBudget} bytes`,
+            `its requests accept no compression the server has copies in: "${files.map((s) => s.accept)[0] || ''}"`);
+  } else if (engine.cannot.revalidate) {
+    check(onceEach <= kFirstVisitBudget,
+          `a first visit's files, each counted once, within ${kFirstVisitBudget} bytes on the wire: ${onceEach}`);
+  } else {
+    check(total <= kFirstVisitBudget, `a first visit within ${kFirstVisitBudget} bytes on the wire: ${total}`);
+  }
+}
+
 // A first visit downloads each file once; then the server goes, and the
 // page, reloaded, comes from the service worker and plays.
 async function offline(engine, siteDir, probes, allowed) {
@@ -242,11 +267,15 @@ async function offline(engine, siteDir, probes, allowed) {
     const whole = server.served.filter((s) => s.status === 200);
     const same = (s, t) => t.url.replace(/\/$/, '/index.html') === s.url.replace(/\/$/, '/index.html');
     const twice = whole.filter((s, i) => whole.findIndex((t) => same(s, t)) !== i);
-    const bytes = server.served.reduce((sum, s) => sum + s.bytes, 0);
-    console.log(`first visit: ${server.served.length} requests, ${bytes} bytes of files (${
-        server.served.filter((s) => s.status === 304).length} answered "not modified")`);
+    const onceEach = server.served.filter((s) => !twice.includes(s));
+    const bytes = (answers) => answers.reduce((sum, s) => sum + s.bytes, 0);
+    console.log(`first visit: ${server.served.length} requests, ${bytes(server.served)} bytes on the wire (${
+        server.served.filter((s) => s.status === 304).length} answered "not modified", ${
+        whole.filter((s) => s.coding !== 'identity').length} compressed)`);
+    console.log(`first visit's answers: ${server.served.map((s) => `${s.url} ${s.status} ${s.coding} ${s.bytes}`).join(', ')}`);
     if (engine.cannot.revalidate) notHere('a first visit downloads each file once', engine.cannot.revalidate);
     else check(twice.length === 0, `a first visit downloads each file once${twice.length ? ': twice ' + twice.map((s) => s.url) : ''}`);
+    checkFirstVisitBytes(engine, server.served, bytes(server.served), bytes(onceEach));
 
     server.closeAllConnections();
     await new Promise((resolve) => server.close(resolve));
