@@ -3,7 +3,8 @@
 # serves: index.html with its page.css and page.js, coilrun.js, coilrun.wasm
 # and coilrun.data (the data folder, preloaded so the game's fopen("data/...")
 # works), the web app manifest with its icons and screenshots, the service
-# worker sw.js and the licence texts. The build's own files stay outside it.
+# worker sw.js and the licence texts, and beside each of them but the PNGs its
+# compressed copies (.br, .gz). The build's own files stay outside it.
 # tools/web.sh installs the npm packages the browser test needs, configures
 # and builds it.
 set(COILRUN_SITE ${CMAKE_BINARY_DIR}/site)
@@ -85,6 +86,33 @@ add_custom_command(OUTPUT ${COILRUN_SITE}/sw.js
           ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${PROJECT_SOURCE_DIR}/app/web/sw.js
   COMMENT "Service worker and its precache list")
 add_custom_target(coilrun_web_offline ALL DEPENDS ${COILRUN_SITE}/sw.js)
+
+# Every file a browser may fetch but the PNGs (compressed already) also as
+# FILE.br and FILE.gz beside it, for hosts that send the compressed copy a
+# browser accepts. Each pair is written again when its file changes; the link
+# rewrites coilrun.js, .wasm and .data together, so theirs follow the link.
+set(COILRUN_SITE_COMPRESSED)
+function(coilrun_compress)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "FILES;DEPENDS")
+  set(outputs)
+  set(inputs)
+  list(JOIN arg_FILES " " names)
+  foreach(name IN LISTS arg_FILES)
+    list(APPEND outputs ${COILRUN_SITE}/${name}.br ${COILRUN_SITE}/${name}.gz)
+    list(APPEND inputs ${COILRUN_SITE}/${name})
+  endforeach()
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-compress.js ${inputs}
+    DEPENDS ${arg_DEPENDS} ${PROJECT_SOURCE_DIR}/tools/web-compress.js
+    COMMENT "Compressed copies of ${names}")
+  set(COILRUN_SITE_COMPRESSED ${COILRUN_SITE_COMPRESSED} ${outputs} PARENT_SCOPE)
+endfunction()
+coilrun_compress(FILES coilrun.js coilrun.wasm coilrun.data DEPENDS coilrun)
+foreach(name IN ITEMS index.html page.css page.js sw.js manifest.webmanifest licenses/coilrun.txt
+                      licenses/font-dejavu.txt licenses/stb_image.txt licenses/emscripten.txt)
+  coilrun_compress(FILES ${name} DEPENDS ${COILRUN_SITE}/${name})
+endforeach()
+add_custom_target(coilrun_web_compressed ALL DEPENDS ${COILRUN_SITE_COMPRESSED})
 
 # ---- The browser test ----
 # Where the probes of the scene fall, from the game's own World and camera

@@ -1,6 +1,7 @@
 // A small static file server for the web site (build-web/site), on 127.0.0.1
-// only, with the headers the README asks a static host to send. Used by
-// `tools/web.sh serve` and by the browser test.
+// only, with the headers the README asks a static host to send, and each
+// file compressed as the browser accepts, from the copies the build writes
+// beside it. Used by `tools/web.sh serve` and by the browser test.
 // usage: node tools/web-server.js DIR [PORT]   (PORT 0 picks a free one)
 'use strict';
 const crypto = require('crypto');
@@ -38,8 +39,9 @@ const kHeaders = {
 };
 
 function answer(response, status, text, headers = kHeaders) {
-  response.writeHead(status, {...headers, 'Content-Type': 'text/plain; charset=utf-8'});
-  response.end(`${text}\n`);
+  const body = Buffer.from(`${text}\n`);
+  response.writeHead(status, {...headers, 'Content-Type': 'text/plain; charset=utf-8', 'Content-Length': body.length});
+  response.end(body);
 }
 
 // The file a request names under base, or null for a request that names none
@@ -57,8 +59,64 @@ function fileFor(base, requestUrl) {
   return name.endsWith('/') ? path.join(file, 'index.html') : file;
 }
 
+// The compressed copies the build writes beside a file (tools/web-compress.js),
+// the preferred first: brotli's are the smaller.
+const kCopies = [{coding: 'br', suffix: '.br'}, {coding: 'gzip', suffix: '.gz'}];
+
+// An Accept-Encoding value as a map from coding (lower case) to its weight,
+// 0 to 1; "x-gzip" is gzip. An element whose weight is malformed is left out,
+// as if not sent.
+function acceptedCodings(value) {
+  const weights = new Map();
+  for (const element of value.split(',')) {
+    const [coding, ...parameters] = element.split(';').map((part) => part.trim().toLowerCase());
+    if (!coding) continue;
+    let weight = 1;
+    for (const parameter of parameters) {
+      const q = /^q\s*=\s*(.*)$/.exec(parameter);
+      if (!q) continue;
+      weight = /^(0(\.\d{0,3})?|1(\.0{0,3})?)$/.test(q[1]) ? Number(q[1]) : NaN;
+    }
+    if (!Number.isNaN(weight)) weights.set(coding === 'x-gzip' ? 'gzip' : coding, weight);
+  }
+  return weights;
+}
+
+// Which of the `available` codings (in order of preference) to send for a
+// request's Accept-Encoding, or 'identity' for the file as it is. The highest
+// weight wins, a tie goes to the preferred, a weight of 0 refuses; a coding not
+// named takes the weight of "*". The file as it is goes to a client that sends
+// no Accept-Encoding (curl, a script: it may not be able to decompress), and
+// to one that names identity with a higher weight than any copy's. A client
+// that refuses every coding, identity included, still gets the file as it is:
+// an answer it may read is better than none.
+function chooseCoding(acceptEncoding, available) {
+  if (acceptEncoding === undefined) return 'identity';
+  const weights = acceptedCodings(acceptEncoding);
+  const weightOf = (coding) => (weights.has(coding) ? weights.get(coding) : weights.get('*') || 0);
+  let best = 'identity', bestWeight = 0;
+  for (const coding of available) {
+    if (weightOf(coding) > bestWeight) [best, bestWeight] = [coding, weightOf(coding)];
+  }
+  return weights.has('identity') && weights.get('identity') > bestWeight ? 'identity' : best;
+}
+
+// Whether an If-None-Match value names `tag` (weakly, as RFC 9110 compares
+// for it: a W/ prefix does not matter), or is "*".
+function matchesTag(ifNoneMatch, tag) {
+  if (ifNoneMatch === undefined) return false;
+  return ifNoneMatch.trim() === '*' ||
+         ifNoneMatch.split(',').some((t) => t.trim().replace(/^W\//, '') === tag);
+}
+
+const exists = (file) => fs.promises.stat(file).then((s) => s.isFile(), () => false);
+
 // Resolves with the listening server; its address is server.address(), and
-// server.served lists what it answered: {url, status, bytes} (bytes of body).
+// server.served lists what it answered: {url, status, coding, accept, bytes},
+// `coding` the encoding of the copy answered with, or of the one confirmed
+// unchanged ('identity': the file as it is), `accept` the
+// request's Accept-Encoding ('' for none), `bytes` what the answer put on the
+// connection: status line, headers and body as sent, compressed or not.
 // {policy: false} leaves out the Content-Security-Policy, for pages built
 // before they could run under it (bench/web-pacing.js compares with those).
 function serve(root, port, {policy = true} = {}) {
@@ -66,24 +124,51 @@ function serve(root, port, {policy = true} = {}) {
   const served = [];
   const always = {...kHeaders};
   if (!policy) delete always['Content-Security-Policy'];
-  const server = http.createServer((request, response) => {
-    response.on('finish', () => served.push({url: request.url, status: response.statusCode, bytes: response.bodyBytes || 0}));
+
+  async function respond(request, response) {
     if (request.method !== 'GET' && request.method !== 'HEAD') return answer(response, 405, 'method not allowed', always);
     const file = fileFor(base, request.url);
     if (!file) return answer(response, 400, 'bad request', always);
-    fs.readFile(file, (error, body) => {
-      if (error) return answer(response, 404, 'not found', always);
-      // The copy a browser holds is current when its tag matches: it then
-      // gets a few bytes of "not modified" instead of the file again.
-      const tag = `"${crypto.createHash('sha256').update(body).digest('base64url').slice(0, 22)}"`;
-      const headers = {...always, 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream', 'ETag': tag};
-      if (request.headers['if-none-match'] === tag) {
-        response.writeHead(304, headers);
-        return response.end();
-      }
-      response.writeHead(200, headers);
-      response.bodyBytes = request.method === 'GET' ? body.length : 0;
-      response.end(request.method === 'GET' ? body : undefined);
+    if (!await exists(file)) return answer(response, 404, 'not found', always);
+    // A folder built before the compressed copies existed, or a file that has
+    // none (the PNGs), is sent as it is, the same to every browser.
+    const copies = [];
+    for (const copy of kCopies) {
+      if (await exists(file + copy.suffix)) copies.push(copy);
+    }
+    const coding = chooseCoding(request.headers['accept-encoding'], copies.map((c) => c.coding));
+    const body = await fs.promises.readFile(coding === 'identity' ? file : file + copies.find((c) => c.coding === coding).suffix);
+    response.coding = coding;
+    // The copy a browser holds is current when its tag matches: it then gets
+    // a few bytes of "not modified" instead of the file again. The tag is of
+    // the bytes sent, so each encoding of a file has its own: a browser that
+    // holds the gzip copy and now accepts brotli gets the brotli one.
+    const tag = `"${crypto.createHash('sha256').update(body).digest('base64url').slice(0, 22)}"`;
+    const headers = {...always, 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream', 'ETag': tag};
+    // Caches must keep one answer per Accept-Encoding where the answer
+    // depends on it.
+    if (copies.length) headers['Vary'] = 'Accept-Encoding';
+    if (matchesTag(request.headers['if-none-match'], tag)) {
+      response.writeHead(304, headers);
+      return response.end();
+    }
+    if (coding !== 'identity') headers['Content-Encoding'] = coding;
+    headers['Content-Length'] = body.length;
+    response.writeHead(200, headers);
+    response.end(request.method === 'GET' ? body : undefined);
+  }
+
+  const server = http.createServer((request, response) => {
+    // Answers on one connection follow each other: what it carried meanwhile
+    // is this answer.
+    const socket = request.socket, before = socket.bytesWritten;
+    response.on('finish', () => served.push({url: request.url, status: response.statusCode,
+                                             coding: response.coding || 'identity',
+                                             accept: request.headers['accept-encoding'] || '',
+                                             bytes: socket.bytesWritten - before}));
+    respond(request, response).catch((error) => {
+      if (response.headersSent) return response.destroy(error);
+      answer(response, 500, 'server error', always);
     });
   });
   server.served = served;

@@ -4,8 +4,9 @@
 # names (into build-web/node_modules), then configures once and builds the
 # web site into build-web/site/: the page (index.html, page.css, page.js),
 # coilrun.js, coilrun.wasm, coilrun.data, the manifest with its icons and
-# screenshots, the service worker sw.js and the licences, for any static host
-# to serve. Safe to rerun: a second run installs and rebuilds nothing.
+# screenshots, the service worker sw.js and the licences, with compressed
+# copies (.br, .gz) beside all but the PNGs, for any static host to serve.
+# Safe to rerun: a second run installs and rebuilds nothing.
 # usage: web.sh          build
 #        web.sh serve    build, then serve the site on http://127.0.0.1:8080/ (PORT=... to change)
 #        web.sh test     build, then run the browser test in Chromium, Firefox and WebKit

@@ -57,6 +57,7 @@ async function main() {
         os.cpus()[0].model}`);
 
     await player.offline(engine, siteDir, probes, kOfflineNoise[name]);
+    await player.newBuild(engine, siteDir, probes, kOfflineNoise[name]);
     await density.boxes(engine, url, probes);
 
     if (name === 'chromium') {

@@ -7,11 +7,16 @@
 // the whole screen and its drawing buffer the screen's pixels; Escape
 // ignored; one frame drawn per frame shown; a lost and restored WebGL
 // context; a game pad plugged in, its d-pad, A, stick and Start played, and
-// unplugged. After a first visit that downloads each file once: the server
-// stopped, the page reloaded through its service worker, and the game
-// played. Every page ends with no console error, page error or failed
-// request.
+// unplugged. After a first visit that downloads each file once, within its
+// budget of bytes: the server stopped, the page reloaded through its service
+// worker, and the game played. A returning player after a new build: the new
+// build runs by the second visit, and offline, the old build's cache gone.
+// Every page ends with no console error, page error or failed request.
 'use strict';
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
 const {serve} = require('../../tools/web-server.js');
 const {kW, kH, kStateTimeout, check, countIn, describeBuffer, familyOf, followsBox, notHere, openGame, rgbAt,
        roughness, scenario, screenJudge} = require('./harness.js');
@@ -253,6 +258,31 @@ async function withAPad(game, probes) {
   });
 }
 
+// What a first visit may move, headers included, from a host that sends the
+// compressed copies the build writes. Uncompressed the same visit moves about
+// 325 KB (350 KB in Firefox, which also fetches the 192 pixel icon); with
+// brotli 140 KB (165 KB). Most of what is left is already compressed: the
+// font image in coilrun.data and the icons. The budget leaves a little room
+// to grow, and none for a host that stops compressing.
+const kFirstVisitBudget = 170000; // bytes
+
+// The budget holds where the browser accepts a compression the server has
+// copies in. Where the engine's automation keeps no HTTP cache, its worker
+// downloads every file again: then the budget holds for each file's first
+// download, the part a browser with its cache moves.
+function checkFirstVisitBytes(engine, served, total, onceEach) {
+  const files = served.filter((s) => s.status === 200 || s.status === 304);
+  if (!files.some((s) => /(^|[\s,])(br|gzip)\b/i.test(s.accept))) {
+    notHere(`a first visit within ${kFirstVisitBudget} bytes`,
+            `its requests accept no compression the server has copies in: "${files.map((s) => s.accept)[0] || ''}"`);
+  } else if (engine.cannot.revalidate) {
+    check(onceEach <= kFirstVisitBudget,
+          `a first visit's files, each counted once, within ${kFirstVisitBudget} bytes on the wire: ${onceEach}`);
+  } else {
+    check(total <= kFirstVisitBudget, `a first visit within ${kFirstVisitBudget} bytes on the wire: ${total}`);
+  }
+}
+
 // A first visit downloads each file once; then the server goes, and the
 // page, reloaded, comes from the service worker and plays.
 async function offline(engine, siteDir, probes, allowed) {
@@ -272,11 +302,15 @@ async function offline(engine, siteDir, probes, allowed) {
     const whole = server.served.filter((s) => s.status === 200);
     const same = (s, t) => t.url.replace(/\/$/, '/index.html') === s.url.replace(/\/$/, '/index.html');
     const twice = whole.filter((s, i) => whole.findIndex((t) => same(s, t)) !== i);
-    const bytes = server.served.reduce((sum, s) => sum + s.bytes, 0);
-    console.log(`first visit: ${server.served.length} requests, ${bytes} bytes of files (${
-        server.served.filter((s) => s.status === 304).length} answered "not modified")`);
+    const onceEach = server.served.filter((s) => !twice.includes(s));
+    const bytes = (answers) => answers.reduce((sum, s) => sum + s.bytes, 0);
+    console.log(`first visit: ${server.served.length} requests, ${bytes(server.served)} bytes on the wire (${
+        server.served.filter((s) => s.status === 304).length} answered "not modified", ${
+        whole.filter((s) => s.coding !== 'identity').length} compressed)`);
+    console.log(`first visit's answers: ${server.served.map((s) => `${s.url} ${s.status} ${s.coding} ${s.bytes}`).join(', ')}`);
     if (engine.cannot.revalidate) notHere('a first visit downloads each file once', engine.cannot.revalidate);
     else check(twice.length === 0, `a first visit downloads each file once${twice.length ? ': twice ' + twice.map((s) => s.url) : ''}`);
+    checkFirstVisitBytes(engine, server.served, bytes(server.served), bytes(onceEach));
 
     server.closeAllConnections();
     await new Promise((resolve) => server.close(resolve));
@@ -292,4 +326,94 @@ async function offline(engine, siteDir, probes, allowed) {
   await game.close();
 }
 
-module.exports = {kDesktop, checkStartScreen, atTheKeyboard, withAPad, offline};
+// ---- A new build reaches a returning player ----
+
+// What marks the new build's page: a meta element the first build's page
+// lacks, read back from the page shown.
+const kNextBuild = 'next';
+
+// The site as a new build leaves it: a copy of siteDir whose page carries the
+// marker, its service worker written again by the build's own writer (whose
+// cache name must then change) and the changed files' compressed copies by the
+// build's own compressor. Returns the copy's folder.
+function nextBuild(siteDir) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'coilrun-next-build-'));
+  fs.cpSync(siteDir, dir, {recursive: true});
+  const page = path.join(dir, 'index.html');
+  const html = fs.readFileSync(page, 'utf8');
+  if (!html.includes('</head>')) throw new Error('index.html has no </head> to mark the new build in');
+  fs.writeFileSync(page, html.replace('</head>', `<meta name="coilrun-build" content="${kNextBuild}">\n</head>`));
+  const tool = (name, ...args) => execFileSync(process.execPath, [path.join(__dirname, '../../tools', name), ...args]);
+  tool('web-precache.js', dir);
+  tool('web-compress.js', page, path.join(dir, 'sw.js'));
+  return dir;
+}
+
+// Stops a server at once, its open connections too: the browser's next
+// request reaches whatever listens on the port next.
+async function stop(server) {
+  server.closeAllConnections();
+  await new Promise((resolve) => server.close(resolve));
+}
+
+// One build served and played, the service worker in control; then a new
+// build served at the same address. The first visit after it may still run
+// the old build from the worker's cache (the browser learns of the new worker
+// during that visit); the next must run the new one. Then offline: the new
+// build plays from the cache, and the old build's cache is gone.
+async function newBuild(engine, siteDir, probes, allowed) {
+  let next = '';
+  let server = await serve(siteDir, 0);
+  const port = server.address().port;
+  const game = await openGame(engine, kDesktop, allowed);
+  const build = () => game.evaluate(() => {
+    const marker = document.querySelector('meta[name="coilrun-build"]');
+    return marker ? marker.content : 'first';
+  });
+  const ourCaches = () => game.evaluate(() => caches.keys().then((keys) => keys.filter((k) => k.startsWith('coilrun-'))));
+  const visit = async (what) => {
+    const seen = game.rates.length;
+    await game.reload();
+    await game.started(seen);
+    console.log(`a new build: ${what}: the ${await build()} build runs, caches ${JSON.stringify(await ourCaches())}`);
+  };
+  await scenario('a new build', async () => {
+    next = nextBuild(siteDir);
+    await game.goto(`http://127.0.0.1:${port}/`);
+    await game.started();
+    await game.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await game.waitFor('the service worker in control', kStateTimeout,
+                       () => game.evaluate(() => navigator.serviceWorker.controller !== null));
+    await game.waitFor('the first build\'s cache', kStateTimeout, async () => (await ourCaches()).length === 1);
+    const [firstCache] = await ourCaches();
+    check(await build() === 'first', `the first build runs, its cache ${firstCache}`);
+
+    await stop(server);
+    server = await serve(next, port);
+    await visit('the first visit after it is served');
+    if (await build() !== kNextBuild) {
+      // A returning player's next visit comes later than the worker's update.
+      await game.waitFor('the new build\'s worker and cache in place of the first\'s', kStateTimeout, async () => {
+        const keys = await ourCaches();
+        return keys.length === 1 && keys[0] !== firstCache;
+      });
+      await visit('the second visit');
+    }
+    check(await build() === kNextBuild, `the new build runs by the second visit after it is served: the ${
+        await build()} build`);
+    checkStartScreen(await game.shot('browser-new-build'), probes, 'the new build');
+
+    await stop(server);
+    await visit('offline');
+    const keys = await ourCaches();
+    check(await build() === kNextBuild && keys.length === 1 && keys[0] !== firstCache,
+          `offline: the new build from the worker's cache, the first build's cache gone: the ${
+              await build()} build, caches ${JSON.stringify(keys)}`);
+    checkStartScreen(await game.shot('browser-new-build-offline'), probes, 'the new build offline');
+  });
+  if (server.listening) await stop(server);
+  await game.close();
+  if (next) fs.rmSync(next, {recursive: true, force: true});
+}
+
+module.exports = {kDesktop, checkStartScreen, atTheKeyboard, withAPad, offline, newBuild};

@@ -2,14 +2,23 @@
 // malformed requests get an error status and the server goes on serving; the
 // site's files come with the types and headers a browser needs, the build's
 // own files are not there to serve; a copy the browser holds is answered with
-// "not modified"; it listens on 127.0.0.1 only.
+// "not modified"; it listens on 127.0.0.1 only. Compression: the build's
+// compressed copies are there for every file but the PNGs and hold the file
+// as built; the server sends the one the request's Accept-Encoding prefers,
+// or the file as it is, with its length, its own tag per encoding and Vary;
+// HEAD the same headers without a body; a folder without copies as it is;
+// and what it logs as sent is what the connection carried.
 //
 // usage: node tests/web/server-test.js SITE_DIR
 'use strict';
-const {spawn} = require('child_process');
+const {execFileSync, spawn} = require('child_process');
+const fs = require('fs');
 const http = require('http');
+const net = require('net');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
+const {serve} = require('../../tools/web-server.js');
 
 const failures = [];
 function check(ok, what) {
@@ -17,15 +26,34 @@ function check(ok, what) {
   if (!ok) failures.push(what);
 }
 
+// One request on a connection of its own, read to its end as the bytes
+// came: {status, type, headers (names in lower case), body, wire (every byte
+// received)}. `headers` with a value of undefined are not sent.
 function request(port, method, target, headers = {}) {
   return new Promise((resolve, reject) => {
-    const r = http.request({host: '127.0.0.1', port, method, path: target, headers}, (response) => {
-      response.resume();
-      response.on('end', () => resolve({status: response.statusCode, type: response.headers['content-type'],
-                                        headers: response.headers}));
+    const lines = [`${method} ${target} HTTP/1.1`, `Host: 127.0.0.1:${port}`, 'Connection: close'];
+    for (const [name, value] of Object.entries(headers)) {
+      if (value !== undefined) lines.push(`${name}: ${value}`);
+    }
+    // Not half-closed after the request: the server would take that for a
+    // client gone and answer nothing. It closes when it has answered.
+    const socket = net.connect(port, '127.0.0.1', () => socket.write(`${lines.join('\r\n')}\r\n\r\n`));
+    const chunks = [];
+    socket.on('data', (chunk) => chunks.push(chunk));
+    socket.on('error', reject);
+    socket.on('end', () => {
+      const wire = Buffer.concat(chunks);
+      const end = wire.indexOf('\r\n\r\n');
+      if (end < 0) return reject(new Error(`${method} ${target}: no complete answer`));
+      const [statusLine, ...fields] = wire.toString('latin1', 0, end).split('\r\n');
+      const parsed = {};
+      for (const field of fields) {
+        const colon = field.indexOf(':');
+        parsed[field.slice(0, colon).trim().toLowerCase()] = field.slice(colon + 1).trim();
+      }
+      resolve({status: Number(statusLine.split(' ')[1]), type: parsed['content-type'], headers: parsed,
+               body: wire.subarray(end + 4), wire});
     });
-    r.on('error', reject);
-    r.end();
   });
 }
 
@@ -56,6 +84,174 @@ const kGood = [
   {target: '/icons/coilrun-512.png', type: 'image/png'},
   {target: '/licenses/font-dejavu.txt', type: 'text/plain; charset=utf-8'},
 ];
+
+// Accept-Encoding values as browsers, tools and odd clients send them, and
+// the copy each must get of a file that has both (HTTP's rules: the highest
+// weight, q=0 refuses, "*" stands for what is not named; brotli first on a
+// tie, being the smaller).
+const kCodings = [
+  {accept: undefined, coding: 'identity', why: 'none sent (curl, a script)'},
+  {accept: '', coding: 'identity', why: 'an empty value'},
+  {accept: 'gzip, deflate, br, zstd', coding: 'br', why: 'Chromium\'s and Firefox\'s'},
+  {accept: 'gzip, deflate, br', coding: 'br', why: 'without zstd'},
+  {accept: 'gzip, deflate', coding: 'gzip', why: 'no brotli'},
+  {accept: 'x-gzip', coding: 'gzip', why: 'gzip\'s old name'},
+  {accept: 'BR', coding: 'br', why: 'upper case'},
+  {accept: 'br;q=0, gzip', coding: 'gzip', why: 'brotli refused'},
+  {accept: 'br;q=0.5, gzip;q=0.8', coding: 'gzip', why: 'gzip weighs more'},
+  {accept: 'gzip;q=1.0, br;q=0.999', coding: 'gzip', why: 'gzip weighs a little more'},
+  {accept: ' br ; q=0.9 , gzip ; Q=0.8', coding: 'br', why: 'spaces, and a weight in upper case'},
+  {accept: 'gzip;q=0, br;q=0', coding: 'identity', why: 'both refused'},
+  {accept: 'deflate', coding: 'identity', why: 'only a coding there is no copy in'},
+  {accept: 'identity', coding: 'identity', why: 'only identity'},
+  {accept: 'identity, br;q=0.5', coding: 'identity', why: 'identity weighs more'},
+  {accept: '*', coding: 'br', why: 'anything'},
+  {accept: '*;q=0.5, br;q=0', coding: 'gzip', why: 'anything but brotli'},
+  {accept: '*;q=0', coding: 'identity', why: 'nothing at all: the file as it is rather than no answer'},
+  {accept: 'br;q=2, gzip', coding: 'gzip', why: 'a malformed weight leaves its coding out'},
+  {accept: 'br;q=0.1234, gzip;q=0.5', coding: 'gzip', why: 'a weight with four decimals is malformed too'},
+];
+
+// What a request names the file as that compresses well, and one that has no
+// compressed copies.
+const kCompressed = '/coilrun.wasm', kPlain = '/icons/coilrun-512.png';
+
+const decode = {identity: (b) => b, br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync};
+function decoded(answer) {
+  try {
+    return decode[answer.headers['content-encoding'] || 'identity'](answer.body);
+  } catch (error) {
+    return Buffer.from(`undecodable: ${error.message}`);
+  }
+}
+
+// The build's copies: FILE.br and FILE.gz beside each file but the PNGs, each
+// decoding to the file as it is now, and none beside a PNG; the same bytes as
+// the tool writes again for the same file.
+function checkCopies(siteDir) {
+  const files = fs.readdirSync(siteDir, {recursive: true}).map(String)
+                    .filter((f) => fs.statSync(path.join(siteDir, f)).isFile() && !/\.(br|gz)$/.test(f));
+  for (const name of files) {
+    const file = path.join(siteDir, name), bytes = fs.readFileSync(file);
+    const has = (suffix) => fs.existsSync(file + suffix);
+    if (name.endsWith('.png')) {
+      check(!has('.br') && !has('.gz'), `${name}: no compressed copies of a PNG`);
+      continue;
+    }
+    const same = (suffix, unpack) => has(suffix) && unpack(fs.readFileSync(file + suffix)).equals(bytes);
+    check(same('.br', zlib.brotliDecompressSync) && same('.gz', zlib.gunzipSync),
+          `${name}: .br and .gz beside it, each the file as built`);
+  }
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'coilrun-compress-'));
+  try {
+    fs.copyFileSync(path.join(siteDir, 'index.html'), path.join(scratch, 'index.html'));
+    execFileSync(process.execPath, [path.join(__dirname, '../../tools/web-compress.js'), path.join(scratch, 'index.html')]);
+    const again = (suffix) => fs.readFileSync(path.join(scratch, `index.html${suffix}`))
+                                  .equals(fs.readFileSync(path.join(siteDir, `index.html${suffix}`)));
+    check(again('.br') && again('.gz'), 'the same file compressed again: the same bytes');
+  } finally {
+    fs.rmSync(scratch, {recursive: true, force: true});
+  }
+}
+
+async function checkCompression(port, siteDir) {
+  const plain = fs.readFileSync(path.join(siteDir, kCompressed));
+  const accept = (value) => ({'Accept-Encoding': value});
+  for (const c of kCodings) {
+    const got = await request(port, 'GET', kCompressed, accept(c.accept));
+    const coding = got.headers['content-encoding'] || 'identity';
+    check(got.status === 200 && coding === c.coding && decoded(got).equals(plain),
+          `Accept-Encoding ${JSON.stringify(c.accept)} (${c.why}): ${c.coding}: ${got.status} ${coding}`);
+    check(Number(got.headers['content-length']) === got.body.length && /\baccept-encoding\b/i.test(got.headers.vary),
+          `  with Content-Length the bytes sent (${got.headers['content-length']}: ${got.body.length}) and Vary: ${
+              got.headers.vary}`);
+  }
+
+  // Each encoding its own tag, and HEAD with GET's headers and no body.
+  const tags = {};
+  for (const coding of ['br', 'gzip', 'identity']) {
+    const value = coding === 'identity' ? undefined : coding;
+    const got = await request(port, 'GET', kCompressed, accept(value));
+    const head = await request(port, 'HEAD', kCompressed, accept(value));
+    tags[coding] = got.headers.etag;
+    const fields = ['content-length', 'content-encoding', 'content-type', 'etag', 'vary'];
+    const differ = fields.filter((f) => head.headers[f] !== got.headers[f]);
+    check(head.status === 200 && differ.length === 0 && head.body.length === 0,
+          `HEAD ${kCompressed} in ${coding}: GET's headers (${fields.join(', ')}), no body: ${head.status}, ${
+              differ.length ? 'differ in ' + differ : 'same headers'}, ${head.body.length} bytes of body`);
+  }
+  check(new Set(Object.values(tags)).size === 3 && Object.values(tags).every(Boolean),
+        `one tag per encoding: ${JSON.stringify(tags)}`);
+
+  // "Not modified" only for the tag of the copy it would send.
+  const kRevalidations = [
+    {held: 'br', accept: 'gzip, deflate, br', status: 304},
+    {held: 'br', accept: 'gzip', status: 200},
+    {held: 'br', accept: undefined, status: 200},
+    {held: 'gzip', accept: 'gzip', status: 304},
+    {held: 'gzip', accept: 'gzip, br', status: 200},
+    {held: 'identity', accept: undefined, status: 304},
+    {held: 'identity', accept: 'br', status: 200},
+  ];
+  for (const r of kRevalidations) {
+    const got = await request(port, 'GET', kCompressed, {...accept(r.accept), 'If-None-Match': tags[r.held]});
+    const fine = r.status === 304 ? got.body.length === 0 && got.headers.etag === tags[r.held] && got.headers.vary
+                                  : decoded(got).equals(plain);
+    check(got.status === r.status && fine, `holding the ${r.held} copy, Accept-Encoding ${JSON.stringify(r.accept)}: ${
+        r.status}${r.status === 304 ? ' with its tag and Vary, no body' : ', the file'}: ${got.status}`);
+  }
+  const listed = await request(port, 'GET', kCompressed,
+                               {...accept('br'), 'If-None-Match': `"someone-else", W/${tags.br}`});
+  check(listed.status === 304, `a list of tags, the held one weak: 304: ${listed.status}`);
+
+  // A PNG has no copies: the same answer for everyone, so no Vary.
+  const png = await request(port, 'GET', kPlain, accept('gzip, deflate, br'));
+  check(png.status === 200 && !png.headers['content-encoding'] && !png.headers.vary &&
+            Number(png.headers['content-length']) === png.body.length &&
+            png.body.equals(fs.readFileSync(path.join(siteDir, kPlain))),
+        `GET ${kPlain} accepting brotli: as it is, with its length, no Vary: ${png.status} ${
+            png.headers['content-encoding'] || 'identity'} vary ${png.headers.vary}`);
+}
+
+// The server in this process, for its log: on a site folder as older builds
+// left it, without compressed copies; and what it counts as sent against
+// what a client received.
+async function inProcess(dir, run) {
+  const server = await serve(dir, 0);
+  try {
+    await run(server, server.address().port);
+  } finally {
+    server.close();
+  }
+}
+async function checkInProcess(siteDir) {
+  const older = fs.mkdtempSync(path.join(os.tmpdir(), 'coilrun-older-'));
+  try {
+    fs.copyFileSync(path.join(siteDir, kCompressed), path.join(older, kCompressed));
+    await inProcess(older, async (server, port) => {
+      const got = await request(port, 'GET', kCompressed, {'Accept-Encoding': 'gzip, deflate, br'});
+      check(got.status === 200 && !got.headers['content-encoding'] && !got.headers.vary &&
+                got.body.equals(fs.readFileSync(path.join(siteDir, kCompressed))),
+            `a folder without compressed copies: ${kCompressed} as it is, no Vary: ${got.status} ${
+                got.headers['content-encoding'] || 'identity'}`);
+    });
+  } finally {
+    fs.rmSync(older, {recursive: true, force: true});
+  }
+  await inProcess(siteDir, async (server, port) => {
+    for (const value of ['gzip, deflate, br', 'gzip', undefined]) {
+      for (const method of ['GET', 'HEAD']) {
+        const before = server.served.length;
+        const answer = await request(port, method, kCompressed, {'Accept-Encoding': value});
+        const logged = server.served[before] || {};
+        check(server.served.length === before + 1 && logged.bytes === answer.wire.length &&
+                  logged.coding === (answer.headers['content-encoding'] || 'identity'),
+              `${method} accepting ${JSON.stringify(value)}: the log counts the bytes the connection carried (${
+                  answer.wire.length}): ${logged.bytes} ${logged.coding}`);
+      }
+    }
+  });
+}
 
 async function main() {
   const [siteDir] = process.argv.slice(2);
@@ -88,6 +284,9 @@ async function main() {
     const first = await request(port, 'GET', '/coilrun.wasm');
     const again = await request(port, 'GET', '/coilrun.wasm', {'If-None-Match': first.headers.etag});
     check(first.headers.etag && again.status === 304, `GET /coilrun.wasm with its tag: 304: ${again.status}`);
+    checkCopies(siteDir);
+    await checkCompression(port, siteDir);
+    await checkInProcess(siteDir);
     // Not on the machine's other addresses.
     const others = Object.values(os.networkInterfaces()).flat().filter((a) => a.family === 'IPv4' && !a.internal);
     for (const a of others) {
