@@ -40,7 +40,10 @@ coilrun_stb_licence(${COILRUN_LICENCES}/stb_image.txt)
 # The runtime that mingw-w64 links into every program: its C runtime start-up
 # and, with the -posix compilers, winpthreads.
 configure_file(/usr/share/doc/mingw-w64-common/copyright ${COILRUN_LICENCES}/mingw-w64-runtime.txt COPYONLY)
-configure_file(packaging/copyright ${COILRUN_LICENCES}/coilrun.txt COPYONLY)
+# The game's own, in plain words: the installer shows it on its licence page.
+coilrun_game_licence(${COILRUN_LICENCES}/coilrun.txt
+  "The font (data\\font.png and data\\font.csv), GLFW, GLEW, stb_image and the \
+MinGW-w64 runtime in this game come under licences of their own, in the other files of the licenses folder.")
 configure_file(data/font-LICENSE.txt ${COILRUN_LICENCES}/font-dejavu.txt COPYONLY)
 configure_file(${COILRUN_WINDOWS_DEPS}/licenses/glfw.txt ${COILRUN_LICENCES}/glfw.txt COPYONLY)
 configure_file(${COILRUN_WINDOWS_DEPS}/licenses/glew.txt ${COILRUN_LICENCES}/glew.txt COPYONLY)
