@@ -158,3 +158,10 @@ include(CPack)
 add_executable(windows_probe_points tests/ProbePoints.cpp)
 target_link_libraries(windows_probe_points PRIVATE coilrun_render_base coilrun_warnings)
 target_link_options(windows_probe_points PRIVATE -static)
+
+# A start-up failure with a line of the test's own (UTF-8), reported as the
+# game reports one: tests/windows-test.sh reads its message box.
+add_executable(windows_startup_failure_line WIN32 tests/StartupFailureLine.cpp app/desktop/DesktopSystemWindows.cpp)
+target_include_directories(windows_startup_failure_line PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(windows_startup_failure_line PRIVATE coilrun_warnings)
+target_link_options(windows_startup_failure_line PRIVATE -static)

@@ -149,27 +149,59 @@ else
     fail "start-up faults, redirected" "$out"
 fi
 
-# Started as Explorer starts it, with no standard handles (start /unix), a
-# game that cannot start shows its line in a message box, which Return closes.
-(cd "$folder" && MESA_GL_VERSION_OVERRIDE=3.1 wine_run "$kProgramLimit" wine start /wait /unix "$folder/coilrun.exe" \
-    >/dev/null 2>&1) &
-starter=$!
-box=""
-for _ in $(seq 600); do
-    box=$(xdotool search --name '^Coilrun cannot start$' 2>/dev/null | head -n1)
-    [ -z "$box" ] && kill -0 "$starter" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -n "$box" ]; then
-    import -window root -depth 8 "$shots/startup-failure.png"
-    xdotool windowfocus --sync "$box" key Return
-fi
-wait "$starter"
-status=$?
-if [ -n "$box" ] && [ "$status" -eq 1 ]; then
-    pass "without OpenGL 3.2, started as from Explorer: a message box says why, status 1"
+# showBox NAME PROGRAM [ARG]: starts PROGRAM (a Linux path) as Explorer starts
+# it, with no standard handles (start /unix), so that a start-up failure shows
+# its line in a message box, which Return closes. Sets box (the box's window,
+# if one came up), boxText (what the box said, as Wine's msgbox trace prints
+# it: a letter beyond ASCII as a backslash and its UTF-16 code in four hex
+# digits) and status (the program's). The screen is $shots/NAME.png.
+showBox() {
+    local name=$1 trace="$build/test/$1.trace" starter
+    shift
+    (cd "$folder" && WINEDEBUG=-all,+msgbox wine_run "$kProgramLimit" wine start /wait /unix "$@" \
+        >/dev/null 2>"$trace") &
+    starter=$!
+    box=""
+    for _ in $(seq 600); do
+        box=$(xdotool search --name '^Coilrun cannot start$' 2>/dev/null | head -n1)
+        [ -z "$box" ] && kill -0 "$starter" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -n "$box" ]; then
+        import -window root -depth 8 "$shots/$name.png"
+        xdotool windowfocus --sync "$box" key Return
+    fi
+    wait "$starter"
+    status=$?
+    boxText=$(tr -d '\r' <"$trace" | sed -n 's/^.*:trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' | head -n1)
+}
+
+# A game that cannot start says so in the box, and GLFW's reason after it.
+MESA_GL_VERSION_OVERRIDE=3.1 showBox startup-failure "$folder/coilrun.exe"
+if [ -n "$box" ] && [ "$status" -eq 1 ] && grep -q \
+    '^Coilrun: cannot open an 800 by 600 window with an OpenGL 3.2 core context (WGL: .\+)$' <<<"$boxText"; then
+    pass "without OpenGL 3.2, started as from Explorer: a message box says why, with GLFW's reason, status 1: $boxText"
 else
-    fail "without OpenGL 3.2, started as from Explorer: message box ${box:-none}, status $status"
+    fail "without OpenGL 3.2, started as from Explorer: message box ${box:-none}, status $status, text: ${boxText:-none}" \
+        "$(cat "$build/test/startup-failure.trace")"
+fi
+
+# GLFW's reasons carry Windows' own messages, in its language: the box shows
+# letters beyond ASCII as they are written, here German and Japanese ones.
+line='Coilrun: cannot open an 800 by 600 window with an OpenGL 3.2 core context (WGL: Failed to make context current: Das Handle ist ungültig. ハンドルが無効です。)'
+printf '%s\n' "$line" >"$build/test/startup-failure-line.txt"
+# The line as Wine's trace prints it, from its UTF-16 code units.
+want=$(printf '%s' "$line" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tu2 | tr -s ' ' '\n' | sed '/^$/d' |
+    while read -r unit; do
+        if [ "$unit" -ge 32 ] && [ "$unit" -le 126 ]; then printf "\\$(printf %03o "$unit")"; else printf '\\%04x' "$unit"; fi
+    done)
+showBox startup-failure-line "$build/windows_startup_failure_line.exe" \
+    "$(winepath -w "$build/test/startup-failure-line.txt" 2>/dev/null)"
+if [ -n "$box" ] && [ "$status" -eq 1 ] && [ "$boxText" = "$want" ]; then
+    pass "a start-up failure's line in German and Japanese shows in the message box as written"
+else
+    fail "a start-up failure's line beyond ASCII: message box ${box:-none}, status $status" \
+        "$(printf 'want: %s\nbox:  %s\n' "$want" "${boxText:-none}")"
 fi
 
 # ---- Watching the game's window ----
