@@ -22,7 +22,7 @@ case "$mode" in build | test) ;; *) echo "usage: $0 [test]" >&2; exit 2 ;; esac
 # the installer's pictures.
 packages=(cmake ninja-build dpkg-dev libstb-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
           binutils-mingw-w64-x86-64 icoutils nsis g++)
-[ "$mode" = test ] && packages+=(wine64 wine xvfb xauth xdotool imagemagick unzip)
+[ "$mode" = test ] && packages+=(wine64 wine xvfb xauth xdotool imagemagick unzip xz-utils)
 source "$root/tools/packages.sh"
 install_missing "${packages[@]}"
 
