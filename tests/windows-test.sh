@@ -5,9 +5,10 @@
 # bad-data rows a Windows player can cause, the start-up faults), plus what
 # only Windows has: the exe's imports, subsystem and resources, the zip
 # unpacked in a folder whose name has a space and a non-ASCII letter, the
-# message box of a start from Explorer, and the installer: its silent install
-# with the desktop shortcut, both shortcuts, the installed game and the
-# uninstall.
+# message box of a start from Explorer and its text, and the installer: what
+# its pages show (licence, pictures, the line at their foot), its silent
+# install with the desktop shortcut, both shortcuts, the installed game and
+# the uninstall.
 #
 # Every Wine call has a time limit, so a hang (a dialog nobody answers) fails
 # with what it printed; each gtest run passes only when it ran exactly the
@@ -154,7 +155,8 @@ fi
 # its line in a message box, which Return closes. Sets box (the box's window,
 # if one came up), boxText (what the box said, as Wine's msgbox trace prints
 # it: a letter beyond ASCII as a backslash and its UTF-16 code in four hex
-# digits) and status (the program's). The screen is $shots/NAME.png.
+# digits; "..." at the end if Wine cut it short) and status (the program's).
+# The screen is $shots/NAME.png.
 showBox() {
     local name=$1 trace="$build/test/$1.trace" starter
     shift
@@ -173,7 +175,8 @@ showBox() {
     fi
     wait "$starter"
     status=$?
-    boxText=$(tr -d '\r' <"$trace" | sed -n 's/^.*:trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' | head -n1)
+    # Wine cuts a long text short, and says so with "..." after the quote.
+    boxText=$(tr -d '\r' <"$trace" | sed -n 's/^.*:trace:msgbox:MSGBOX_OnInit L"\(.*\)"\(\.\.\.\)\?$/\1\2/p' | head -n1)
 }
 
 # A game that cannot start says so in the box, and GLFW's reason after it.
