@@ -40,7 +40,10 @@ coilrun_stb_licence(${COILRUN_LICENCES}/stb_image.txt)
 # The runtime that mingw-w64 links into every program: its C runtime start-up
 # and, with the -posix compilers, winpthreads.
 configure_file(/usr/share/doc/mingw-w64-common/copyright ${COILRUN_LICENCES}/mingw-w64-runtime.txt COPYONLY)
-configure_file(packaging/copyright ${COILRUN_LICENCES}/coilrun.txt COPYONLY)
+# The game's own, in plain words: the installer shows it on its licence page.
+coilrun_game_licence(${COILRUN_LICENCES}/coilrun.txt
+  "The font (data\\font.png and data\\font.csv), GLFW, GLEW, stb_image and the \
+MinGW-w64 runtime in this game come under licences of their own, in the other files of the licenses folder.")
 configure_file(data/font-LICENSE.txt ${COILRUN_LICENCES}/font-dejavu.txt COPYONLY)
 configure_file(${COILRUN_WINDOWS_DEPS}/licenses/glfw.txt ${COILRUN_LICENCES}/glfw.txt COPYONLY)
 configure_file(${COILRUN_WINDOWS_DEPS}/licenses/glew.txt ${COILRUN_LICENCES}/glew.txt COPYONLY)
@@ -51,6 +54,40 @@ install(TARGETS coilrun RUNTIME DESTINATION .)
 install(FILES ${COILRUN_DATA_PATHS} DESTINATION data)
 install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 install(DIRECTORY ${COILRUN_LICENCES}/ DESTINATION licenses)
+
+# ---- The installer's pictures ----
+# The icon on the pages' background, drawn by tools/makeicon.cpp when the
+# game is built. It runs here, so it is built for this machine, with its own
+# compiler, from the sources of its target in cmake/Install.cmake.
+find_program(COILRUN_HOST_CXX NAMES g++ c++ REQUIRED)
+set(COILRUN_HOST_TOOLS ${CMAKE_BINARY_DIR}/host)
+file(MAKE_DIRECTORY ${COILRUN_HOST_TOOLS})
+set(COILRUN_MAKEICON_OBJECTS)
+foreach(source IN ITEMS tools/makeicon.cpp game/World.cpp)
+  get_filename_component(name ${source} NAME_WE)
+  set(object ${COILRUN_HOST_TOOLS}/${name}.o)
+  add_custom_command(OUTPUT ${object}
+    COMMAND ${COILRUN_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -I${PROJECT_SOURCE_DIR}
+            -MD -MF ${object}.d -c ${PROJECT_SOURCE_DIR}/${source} -o ${object}
+    DEPENDS ${source} DEPFILE ${object}.d
+    COMMENT "Building ${source} for the build machine")
+  list(APPEND COILRUN_MAKEICON_OBJECTS ${object})
+endforeach()
+set(COILRUN_MAKEICON ${COILRUN_HOST_TOOLS}/makeicon)
+add_custom_command(OUTPUT ${COILRUN_MAKEICON}
+  COMMAND ${COILRUN_HOST_CXX} ${COILRUN_MAKEICON_OBJECTS} -o ${COILRUN_MAKEICON}
+  DEPENDS ${COILRUN_MAKEICON_OBJECTS})
+# The Modern UI's page background (its default, named so the pictures match
+# it), and the pictures at the sizes it shows them, so nothing is stretched.
+set(COILRUN_INSTALLER_BACKGROUND FFFFFF)
+set(COILRUN_INSTALLER_WELCOME ${CMAKE_BINARY_DIR}/installer-welcome.bmp) # welcome and finish pages, 164 x 314
+set(COILRUN_INSTALLER_HEADER ${CMAKE_BINARY_DIR}/installer-header.bmp) # the other pages' header, 150 x 57
+add_custom_command(OUTPUT ${COILRUN_INSTALLER_WELCOME} ${COILRUN_INSTALLER_HEADER}
+  COMMAND ${COILRUN_MAKEICON} 128 ${COILRUN_INSTALLER_WELCOME} 164x314 ${COILRUN_INSTALLER_BACKGROUND}
+  COMMAND ${COILRUN_MAKEICON} 48 ${COILRUN_INSTALLER_HEADER} 150x57 ${COILRUN_INSTALLER_BACKGROUND}
+  DEPENDS ${COILRUN_MAKEICON}
+  COMMENT "The installer's pictures, from the icon")
+add_custom_target(installer_pictures ALL DEPENDS ${COILRUN_INSTALLER_WELCOME} ${COILRUN_INSTALLER_HEADER})
 
 # ---- The downloads ----
 set(CPACK_GENERATOR ZIP NSIS)
@@ -75,15 +112,25 @@ set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_NSIS_MUI_ICON ${COILRUN_WINDOWS_ICON})
 set(CPACK_NSIS_MUI_UNIICON ${COILRUN_WINDOWS_ICON})
 set(CPACK_NSIS_INSTALLED_ICON_NAME coilrun.exe)
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${COILRUN_INSTALLER_WELCOME})
+set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${COILRUN_INSTALLER_WELCOME})
+# The header's picture, for the uninstaller's pages too.
+set(CPACK_NSIS_MUI_HEADERIMAGE ${COILRUN_INSTALLER_HEADER})
 # The shortcuts are made while the install folder is the output folder, so it
 # is their working folder, where the game finds data\.
 set(CPACK_NSIS_MENU_LINKS coilrun.exe Coilrun)
-# A desktop shortcut, offered on the last page and left unticked; a silent
-# install (/S, which skips the pages) makes it when given /DESKTOPSHORTCUT.
+# Lines of our own in CPack's script: the pages' background, which the
+# pictures above are drawn on; the game's name and version at the foot of
+# every page in place of NSIS's (CPACK_NSIS_BRANDING_TEXT always asks for a
+# /TRIM option, which makensis refuses when it does not run on Windows); a
+# desktop shortcut, offered on the last page and left unticked, which a silent
+# install (/S, which skips the pages) makes when given /DESKTOPSHORTCUT.
 # Target comes first in these lines, before the script adds any data; CPack
 # hands makensis no option with a space in it.
 set(CPACK_NSIS_DEFINES "
   Target amd64-unicode
+  !define MUI_BGCOLOR ${COILRUN_INSTALLER_BACKGROUND}
+  BrandingText \"Coilrun ${PROJECT_VERSION}\"
   !include FileFunc.nsh
   !define MUI_FINISHPAGE_SHOWREADME \"\"
   !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
@@ -111,3 +158,10 @@ include(CPack)
 add_executable(windows_probe_points tests/ProbePoints.cpp)
 target_link_libraries(windows_probe_points PRIVATE coilrun_render_base coilrun_warnings)
 target_link_options(windows_probe_points PRIVATE -static)
+
+# A start-up failure with a line of the test's own (UTF-8), reported as the
+# game reports one: tests/windows-test.sh reads its message box.
+add_executable(windows_startup_failure_line WIN32 tests/StartupFailureLine.cpp app/desktop/DesktopSystemWindows.cpp)
+target_include_directories(windows_startup_failure_line PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(windows_startup_failure_line PRIVATE coilrun_warnings)
+target_link_options(windows_startup_failure_line PRIVATE -static)

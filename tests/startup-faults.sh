@@ -32,7 +32,9 @@ expect() {
 }
 
 expect "no display" "^Coilrun: cannot start the window system .*xvfb-run" -- -u DISPLAY -u WAYLAND_DISPLAY
-expect "OpenGL older than 3.2" "^Coilrun: cannot open an 800 by 600 window with an OpenGL 3.2 core context$" -- \
+# GLFW's reason follows our line: the context system's (GLX's, WGL's) own words.
+glfwReason='(\(GLX\|WGL\|EGL\): .\+)'
+expect "OpenGL older than 3.2" "^Coilrun: cannot open an 800 by 600 window with an OpenGL 3.2 core context $glfwReason$" -- \
     MESA_GL_VERSION_OVERRIDE=3.1
 if [ -n "$noGlVersion" ]; then
     expect "loader fails" "^Coilrun: cannot load the OpenGL entry points (.*)$" -- LD_PRELOAD="$noGlVersion"
@@ -43,7 +45,7 @@ dir=$(mktemp -d)
 Xvfb -displayfd 3 -extension GLX -screen 0 800x600x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
-expect "display without GLX" "^Coilrun: cannot open an 800 by 600 window with an OpenGL 3.2 core context$" -- \
+expect "display without GLX" "^Coilrun: cannot open an 800 by 600 window with an OpenGL 3.2 core context $glfwReason$" -- \
     DISPLAY=":$(head -n1 "$dir/display")"
 kill "$xvfb"
 wait "$xvfb" 2>/dev/null

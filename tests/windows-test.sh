@@ -5,9 +5,10 @@
 # bad-data rows a Windows player can cause, the start-up faults), plus what
 # only Windows has: the exe's imports, subsystem and resources, the zip
 # unpacked in a folder whose name has a space and a non-ASCII letter, the
-# message box of a start from Explorer, and the installer: its silent install
-# with the desktop shortcut, both shortcuts, the installed game and the
-# uninstall.
+# message box of a start from Explorer and its text, and the installer: what
+# its pages show (licence, pictures, the line at their foot), its silent
+# install with the desktop shortcut, both shortcuts, the installed game and
+# the uninstall.
 #
 # Every Wine call has a time limit, so a hang (a dialog nobody answers) fails
 # with what it printed; each gtest run passes only when it ran exactly the
@@ -149,27 +150,61 @@ else
     fail "start-up faults, redirected" "$out"
 fi
 
-# Started as Explorer starts it, with no standard handles (start /unix), a
-# game that cannot start shows its line in a message box, which Return closes.
-(cd "$folder" && MESA_GL_VERSION_OVERRIDE=3.1 wine_run "$kProgramLimit" wine start /wait /unix "$folder/coilrun.exe" \
-    >/dev/null 2>&1) &
-starter=$!
-box=""
-for _ in $(seq 600); do
-    box=$(xdotool search --name '^Coilrun cannot start$' 2>/dev/null | head -n1)
-    [ -z "$box" ] && kill -0 "$starter" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -n "$box" ]; then
-    import -window root -depth 8 "$shots/startup-failure.png"
-    xdotool windowfocus --sync "$box" key Return
-fi
-wait "$starter"
-status=$?
-if [ -n "$box" ] && [ "$status" -eq 1 ]; then
-    pass "without OpenGL 3.2, started as from Explorer: a message box says why, status 1"
+# showBox NAME PROGRAM [ARG]: starts PROGRAM (a Linux path) as Explorer starts
+# it, with no standard handles (start /unix), so that a start-up failure shows
+# its line in a message box, which Return closes. Sets box (the box's window,
+# if one came up), boxText (what the box said, as Wine's msgbox trace prints
+# it: a letter beyond ASCII as a backslash and its UTF-16 code in four hex
+# digits; "..." at the end if Wine cut it short) and status (the program's).
+# The screen is $shots/NAME.png.
+showBox() {
+    local name=$1 trace="$build/test/$1.trace" starter
+    shift
+    (cd "$folder" && WINEDEBUG=-all,+msgbox wine_run "$kProgramLimit" wine start /wait /unix "$@" \
+        >/dev/null 2>"$trace") &
+    starter=$!
+    box=""
+    for _ in $(seq 600); do
+        box=$(xdotool search --name '^Coilrun cannot start$' 2>/dev/null | head -n1)
+        [ -z "$box" ] && kill -0 "$starter" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -n "$box" ]; then
+        import -window root -depth 8 "$shots/$name.png"
+        xdotool windowfocus --sync "$box" key Return
+    fi
+    wait "$starter"
+    status=$?
+    # Wine cuts a long text short, and says so with "..." after the quote.
+    boxText=$(tr -d '\r' <"$trace" | sed -n 's/^.*:trace:msgbox:MSGBOX_OnInit L"\(.*\)"\(\.\.\.\)\?$/\1\2/p' | head -n1)
+}
+
+# A game that cannot start says so in the box, and GLFW's reason after it.
+MESA_GL_VERSION_OVERRIDE=3.1 showBox startup-failure "$folder/coilrun.exe"
+if [ -n "$box" ] && [ "$status" -eq 1 ] && grep -q \
+    '^Coilrun: cannot open an 800 by 600 window with an OpenGL 3.2 core context (WGL: .\+)$' <<<"$boxText"; then
+    pass "without OpenGL 3.2, started as from Explorer: a message box says why, with GLFW's reason, status 1: $boxText"
 else
-    fail "without OpenGL 3.2, started as from Explorer: message box ${box:-none}, status $status"
+    fail "without OpenGL 3.2, started as from Explorer: message box ${box:-none}, status $status, text: ${boxText:-none}" \
+        "$(cat "$build/test/startup-failure.trace")"
+fi
+
+# GLFW's reasons carry Windows' own messages, in its language: the box shows
+# letters beyond ASCII as they are written, here German and Japanese ones.
+line='Coilrun: cannot open an 800 by 600 window with an OpenGL 3.2 core context (WGL: Failed to make context current: Das Handle ist ungültig. ハンドルが無効です。)'
+printf '%s\n' "$line" >"$build/test/startup-failure-line.txt"
+# The line as Wine's trace prints it, from its UTF-16 code units.
+want=$(printf '%s' "$line" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tu2 | tr -s ' ' '\n' | sed '/^$/d' |
+    while read -r unit; do
+        if [ "$unit" -ge 32 ] && [ "$unit" -le 126 ]; then printf "\\$(printf %03o "$unit")"; else printf '\\%04x' "$unit"; fi
+    done)
+showBox startup-failure-line "$build/windows_startup_failure_line.exe" \
+    "$(winepath -w "$build/test/startup-failure-line.txt" 2>/dev/null)"
+if [ -n "$box" ] && [ "$status" -eq 1 ] && [ "$boxText" = "$want" ]; then
+    pass "a start-up failure's line in German and Japanese shows in the message box as written"
+else
+    fail "a start-up failure's line beyond ASCII: message box ${box:-none}, status $status" \
+        "$(printf 'want: %s\nbox:  %s\n' "$want" "${boxText:-none}")"
 fi
 
 # ---- Watching the game's window ----
@@ -224,6 +259,60 @@ xdotool keyup Escape
 wait "$scaled"
 wine_run "$kProgramLimit" wine reg delete "$desktopKey" /v LogPixels /f >/dev/null 2>&1
 wineserver -k 2>/dev/null
+
+# ---- What the installer's pages show ----
+# From what it carries: makensis packs the pages' strings (UTF-16) and every
+# file, the licence page's too, into one LZMA stream (NSIS's lc=3, lp=0, pb=2)
+# after its first header, 28 bytes from 4 before its signature; the stream
+# opens with 5 bytes of properties. xz stops with an error at what follows it.
+carried="$build/test/setup-data"
+signature=$(LC_ALL=C grep -obUaP '\xef\xbe\xad\xdeNullsoftInst' "$setup" | head -n1 | cut -d: -f1)
+tail -c +$((${signature:-0} - 4 + 28 + 5 + 1)) "$setup" |
+    xz -dc --format=raw --lzma1=lc=3,lp=0,pb=2,dict=64MiB >"$carried" 2>/dev/null
+# carries FILE: the installer holds FILE's bytes.
+carries() {
+    perl -0777 -e 'open(my $h, "<:raw", $ARGV[0]) && open(my $n, "<:raw", $ARGV[1]) or exit 2;
+        my ($haystack, $needle) = (scalar <$h>, scalar <$n>); exit(index($haystack, $needle) < 0)' "$carried" "$1"
+}
+# carriesText TEXT: the installer holds TEXT as a string of its pages.
+carriesText() { printf '%s' "$1" | iconv -t UTF-16LE >"$build/test/string" && carries "$build/test/string"; }
+
+# The licence page: Coilrun's licence as a player reads it, the one the zip
+# holds, not packaging/copyright in Debian's machine-readable format.
+licence="$folder/licenses/coilrun.txt"
+holder=$(sed -n '/^Files: \*$/,/^$/s/^Copyright: //p' "$root/packaging/copyright")
+if [ ! -s "$carried" ]; then
+    fail "the installer's data could not be unpacked (signature at ${signature:-none})"
+elif grep -q '^\(Format\|Upstream-Name\|Files\|Copyright\|License\|Comment\): \|^ ' "$licence" ||
+    ! grep -q "^Copyright $holder"$'\r$' "$licence"; then
+    fail "licenses\\coilrun.txt is not the plain licence with the copyright \"$holder\"" "$(head -n 12 "$licence")"
+elif ! carries "$licence" || LC_ALL=C grep -qa '^Upstream-Name: Coilrun$' "$carried"; then
+    fail "the installer's licence page is not licenses\\coilrun.txt, or it carries packaging/copyright"
+else
+    pass "the licence page and licenses\\coilrun.txt: Coilrun's licence in plain words (Copyright $holder)"
+fi
+
+# The foot of every page names the game and its version, not NSIS.
+if carriesText "Coilrun $version" && ! carriesText "Nullsoft Install System"; then
+    pass "the installer's pages say \"Coilrun $version\" at their foot, not \"Nullsoft Install System\""
+else
+    fail "the installer's branding line is not \"Coilrun $version\", or NSIS's is still there"
+fi
+
+# The welcome and finish pages' picture and the header's: drawn from the icon
+# at the sizes the pages show, and the ones the installer carries (NSIS's
+# stock pictures otherwise).
+pictures=""
+for picture in "installer-welcome.bmp 164x314" "installer-header.bmp 150x57"; do
+    file="$build/${picture% *}"
+    size=$(identify -format '%wx%h' "$file" 2>/dev/null)
+    [ "$size" = "${picture#* }" ] && carries "$file" || pictures+=" ${picture% *} (${size:-missing})"
+done
+if [ -z "$pictures" ]; then
+    pass "the installer's welcome, finish and header pictures are the game's, 164 x 314 and 150 x 57"
+else
+    fail "the installer's pictures: not carried, or not at the pages' sizes:$pictures"
+fi
 
 # ---- The installer ----
 # Silent, with the desktop shortcut that the last page offers (/S skips the

@@ -6,11 +6,16 @@
 // rerunning it reproduces the committed files.
 //
 //   makeicon <size> <out.png> [maskable]
+//   makeicon <size> <out.bmp> <width>x<height> <RRGGBB>
 //
 // maskable: the web app's icon that a phone cuts to its own shape (a circle, a
 // squircle): opaque to the edges, with the bracket, the snake and the food
 // inside the central circle that every such shape keeps, four fifths of the
 // edge across.
+//
+// The BMP: the icon in the middle of a width x height picture of the colour
+// RRGGBB, 24 bits a pixel with no alpha. NSIS wants its installer's welcome
+// and header pictures so, and shows them on its pages' background colour.
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #if defined(__GNUC__)
@@ -27,6 +32,7 @@
 #include "render/SceneLook.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -176,17 +182,9 @@ unsigned char toByte(float v) {
     return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const int size = argc == 3 || argc == 4 ? std::atoi(argv[1]) : 0;
-    const bool maskable = argc == 4 && std::string_view(argv[3]) == "maskable";
-    if (size < 16 || size > 1024 || (argc == 4 && !maskable)) {
-        std::fprintf(stderr, "usage: makeicon <size 16 to 1024> <out.png> [maskable]\n");
-        return 2;
-    }
+// The icon's pixels, RGBA, row by row from the top.
+std::vector<unsigned char> drawIcon(int size, const View& view) {
     const World world([] { return 0; });
-    const View& view = maskable ? kMaskableView : kIconView;
     Canvas canvas(size * kSamples, view);
 
     // Row by row from the north, so nearer blocks cover what lies behind them.
@@ -236,7 +234,68 @@ int main(int argc, char** argv) {
             out[3] = toByte(static_cast<float>(inside) / (kSamples * kSamples));
         }
     }
-    if (!stbi_write_png(argv[2], size, size, 4, rgba.data(), size * 4)) {
+    return rgba;
+}
+
+// The icon blended over the middle of a picture of one colour, RGB.
+std::vector<unsigned char> onBackground(const std::vector<unsigned char>& icon, int size, int width,
+                                        int height, unsigned long background) {
+    const unsigned char fill[3] = {static_cast<unsigned char>(background >> 16 & 0xff),
+                                   static_cast<unsigned char>(background >> 8 & 0xff),
+                                   static_cast<unsigned char>(background & 0xff)};
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+    const int left = (width - size) / 2, top = (height - size) / 2;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned char* out = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            const int ix = x - left, iy = y - top;
+            const bool inIcon = ix >= 0 && iy >= 0 && ix < size && iy < size;
+            const unsigned char* in =
+                inIcon ? &icon[(static_cast<std::size_t>(iy) * size + ix) * 4] : nullptr;
+            const float alpha = in ? in[3] / 255.0f : 0.0f;
+            for (int c = 0; c < 3; ++c)
+                out[c] = toByte(((in ? in[c] : 0) * alpha + fill[c] * (1.0f - alpha)) / 255.0f);
+        }
+    }
+    return rgb;
+}
+
+// "164x314" into its two numbers, or false.
+bool parseSize(std::string_view text, int& width, int& height) {
+    const char* const end = text.data() + text.size();
+    const auto [x, widthError] = std::from_chars(text.data(), end, width);
+    if (widthError != std::errc() || x == end || *x != 'x') return false;
+    const auto [last, heightError] = std::from_chars(x + 1, end, height);
+    return heightError == std::errc() && last == end;
+}
+
+// "FFFFFF" into 0xFFFFFF, or false.
+bool parseColour(std::string_view text, unsigned long& colour) {
+    const char* const end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, colour, 16);
+    return text.size() == 6 && error == std::errc() && last == end;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int size = argc >= 3 && argc <= 5 ? std::atoi(argv[1]) : 0;
+    const bool maskable = argc == 4 && std::string_view(argv[3]) == "maskable";
+    int width = 0, height = 0;
+    unsigned long background = 0;
+    const bool bmp = argc == 5 && parseSize(argv[3], width, height) && parseColour(argv[4], background) &&
+                     width >= size && height >= size;
+    if (size < 16 || size > 1024 || (argc == 4 && !maskable) || (argc == 5 && !bmp)) {
+        std::fprintf(stderr, "usage: makeicon <size 16 to 1024> <out.png> [maskable]\n"
+                             "       makeicon <size 16 to 1024> <out.bmp> <width>x<height> <RRGGBB>\n"
+                             "         (the picture at least as wide and as high as the icon)\n");
+        return 2;
+    }
+    const std::vector<unsigned char> icon = drawIcon(size, maskable ? kMaskableView : kIconView);
+    const bool written = bmp ? stbi_write_bmp(argv[2], width, height, 3,
+                                              onBackground(icon, size, width, height, background).data())
+                             : stbi_write_png(argv[2], size, size, 4, icon.data(), size * 4);
+    if (!written) {
         std::fprintf(stderr, "makeicon: cannot write %s\n", argv[2]);
         return 1;
     }

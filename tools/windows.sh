@@ -18,10 +18,11 @@ mode="${1:-build}"
 case "$mode" in build | test) ;; *) echo "usage: $0 [test]" >&2; exit 2 ;; esac
 
 # dpkg-dev unpacks the source packages; icoutils makes the .ico; nsis makes
-# the installer.
+# the installer; g++ builds tools/makeicon.cpp for this machine, which draws
+# the installer's pictures.
 packages=(cmake ninja-build dpkg-dev libstb-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-          binutils-mingw-w64-x86-64 icoutils nsis)
-[ "$mode" = test ] && packages+=(wine64 wine xvfb xauth xdotool imagemagick unzip)
+          binutils-mingw-w64-x86-64 icoutils nsis g++)
+[ "$mode" = test ] && packages+=(wine64 wine xvfb xauth xdotool imagemagick unzip xz-utils)
 source "$root/tools/packages.sh"
 install_missing "${packages[@]}"
 
@@ -82,7 +83,8 @@ zip="$build/coilrun-$version-windows-x86_64.zip"
 setup="$build/coilrun-$version-windows-x86_64-setup.exe"
 # CPack runs again only when something it packs has changed since.
 if [ ! -f "$zip" ] || [ ! -f "$setup" ] ||
-    [ -n "$(find "$build/coilrun.exe" "$build/CPackConfig.cmake" "$build/README.txt" "$build/licenses" "$root/data" -newer "$zip" | head -n1)" ]; then
+    [ -n "$(find "$build/coilrun.exe" "$build/CPackConfig.cmake" "$build/README.txt" "$build/licenses" "$root/data" \
+        "$build"/installer-*.bmp -newer "$zip" | head -n1)" ]; then
     (cd "$build" && cpack -G "ZIP;NSIS" >/dev/null)
     # CPack names the installer without -setup: a player should see which
     # download installs.

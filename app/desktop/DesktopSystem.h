@@ -8,7 +8,7 @@
 // terminal, it writes to that terminal; redirected, to the file or pipe.
 void connectStandardStreams();
 
-// One line saying why the game cannot start, on standard error; on Windows
-// also in a message box when standard error goes nowhere a player can see,
-// as when the game is started from Explorer or the Start menu.
+// One line (UTF-8) saying why the game cannot start, on standard error; on
+// Windows also in a message box when standard error goes nowhere a player can
+// see, as when the game is started from Explorer or the Start menu.
 void reportStartupFailure(const char* line);

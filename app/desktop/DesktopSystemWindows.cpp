@@ -13,6 +13,18 @@ bool goesSomewhere(DWORD which) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
+// Our lines are UTF-8, and so are GLFW's reasons, which carry Windows' own
+// messages in the system's language: the "A" functions would read them in
+// the ANSI code page instead. A broken sequence shows as U+FFFD.
+std::wstring utf16(const std::string& text) {
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    if (length <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
 } // namespace
 
 void connectStandardStreams() {
@@ -36,5 +48,6 @@ void reportStartupFailure(const char* line) {
     std::string text = line;
     while (!text.empty() && (text.front() == '\n' || text.back() == '\n'))
         text.erase(text.front() == '\n' ? text.begin() : text.end() - 1);
-    MessageBoxA(nullptr, text.c_str(), "Coilrun cannot start", MB_OK | MB_ICONERROR);
+    const std::wstring wide = utf16(text);
+    MessageBoxW(nullptr, wide.c_str(), L"Coilrun cannot start", MB_OK | MB_ICONERROR);
 }

@@ -85,10 +85,20 @@ bool Platform::load() {
     // 800 x 600 times the monitor's content scale: on a high-DPI screen the
     // window keeps its size in inches, and the game draws at its pixels.
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    // GLFW's reason for a failure comes after our line, which says what it is
+    // the reason for, and goes where the player looks (a message box on
+    // Windows); printed as it happens, it would go before it, to standard
+    // error only.
+    const GLFWerrorfun printErrors = glfwSetErrorCallback(nullptr);
     window = glfwCreateWindow(kWindowWidth, kWindowHeight, "Coilrun", nullptr, nullptr);
+    glfwSetErrorCallback(printErrors);
     if (!window) {
-        // The error callback writes without a line end: start a line of our own.
-        reportStartupFailure("\nCoilrun: cannot open an 800 by 600 window with an OpenGL 3.2 core context\n");
+        const char* why = nullptr;
+        glfwGetError(&why);
+        std::snprintf(line, sizeof line,
+                      "Coilrun: cannot open an 800 by 600 window with an OpenGL 3.2 core context (%s)\n",
+                      why ? why : "no reason given");
+        reportStartupFailure(line);
         glfwTerminate();
         window = nullptr;
         return false;
