@@ -66,7 +66,7 @@ install(FILES packaging/copyright ${COILRUN_PACKAGING_DIR}/changelog.gz data/fon
 # colours: the desktop's sizes above, and for the web app's manifest also 192
 # and 512 pixels and a maskable 512 (which a phone cuts to its own shape).
 add_executable(makeicon tools/makeicon.cpp)
-target_link_libraries(makeicon PRIVATE coilrun_game coilrun_warnings)
+target_link_libraries(makeicon PRIVATE coilrun_game coilrun_warnings ZLIB::ZLIB)
 set(COILRUN_ICON_COMMANDS)
 foreach(size 48 64 128 256 192 512)
   list(APPEND COILRUN_ICON_COMMANDS

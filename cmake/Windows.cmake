@@ -75,7 +75,7 @@ foreach(source IN ITEMS tools/makeicon.cpp game/World.cpp)
 endforeach()
 set(COILRUN_MAKEICON ${COILRUN_HOST_TOOLS}/makeicon)
 add_custom_command(OUTPUT ${COILRUN_MAKEICON}
-  COMMAND ${COILRUN_HOST_CXX} ${COILRUN_MAKEICON_OBJECTS} -o ${COILRUN_MAKEICON}
+  COMMAND ${COILRUN_HOST_CXX} ${COILRUN_MAKEICON_OBJECTS} -o ${COILRUN_MAKEICON} -lz
   DEPENDS ${COILRUN_MAKEICON_OBJECTS})
 # The Modern UI's page background (its default, named so the pictures match
 # it), and the pictures at the sizes it shows them, so nothing is stretched.

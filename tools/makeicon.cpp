@@ -18,6 +18,7 @@
 // and header pictures so, and shows them on its pages' background colour.
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "tools/PngDeflate.h"
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
