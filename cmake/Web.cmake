@@ -52,9 +52,16 @@ set_target_properties(coilrun PROPERTIES LINK_DEPENDS "${COILRUN_WEB_DATA}"
 
 # The page: the canvas, its style and the script that starts the game; no
 # inline script or style, so a strict Content-Security-Policy can serve it.
+# The script and the style without their comment lines (tools/web-strip.js).
+find_program(COILRUN_NODE node REQUIRED)
 configure_file(${PROJECT_SOURCE_DIR}/app/web/index.html ${COILRUN_SITE}/index.html COPYONLY)
-configure_file(${PROJECT_SOURCE_DIR}/app/web/page.css ${COILRUN_SITE}/page.css COPYONLY)
-configure_file(${PROJECT_SOURCE_DIR}/app/web/page.js ${COILRUN_SITE}/page.js COPYONLY)
+foreach(name IN ITEMS page.css page.js)
+  add_custom_command(OUTPUT ${COILRUN_SITE}/${name}
+    COMMAND ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-strip.js ${PROJECT_SOURCE_DIR}/app/web/${name}
+            ${COILRUN_SITE}/${name}
+    DEPENDS ${PROJECT_SOURCE_DIR}/app/web/${name} ${PROJECT_SOURCE_DIR}/tools/web-strip.js
+    COMMENT "site/${name} without its comment lines")
+endforeach()
 
 # ---- Installable and offline ----
 # The manifest names the icons the icon tool drew and two of the browser
@@ -79,7 +86,6 @@ coilrun_stb_licence(${COILRUN_SITE}/licenses/stb_image.txt)
 configure_file(/usr/share/doc/emscripten/copyright ${COILRUN_SITE}/licenses/emscripten.txt COPYONLY)
 # The service worker's list of files with a hash of them all, written after
 # the link, from what the link wrote.
-find_program(COILRUN_NODE node REQUIRED)
 add_custom_command(OUTPUT ${COILRUN_SITE}/sw.js
   COMMAND ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${COILRUN_SITE}
   DEPENDS coilrun ${COILRUN_SITE}/index.html ${COILRUN_SITE}/page.css ${COILRUN_SITE}/page.js ${COILRUN_SITE_FILES}

@@ -38,6 +38,17 @@ const kHeaders = {
   'Cache-Control': 'no-cache',
 };
 
+// The policy and the referrer rule act only where something runs: in a page
+// (the site's, or an answer a browser shows as one) and in a script, which may
+// be a worker with a policy of its own. On a style, an image or the game's
+// data they would be bytes on every answer of a first visit for nothing.
+const kRunsNothing = new Set(['.css', '.wasm', '.data', '.png', '.webmanifest']);
+function headersFor(file, always) {
+  if (!kRunsNothing.has(path.extname(file))) return always;
+  const {'Content-Security-Policy': _policy, 'Referrer-Policy': _referrer, ...rest} = always;
+  return rest;
+}
+
 function answer(response, status, text, headers = kHeaders) {
   const body = Buffer.from(`${text}\n`);
   response.writeHead(status, {...headers, 'Content-Type': 'text/plain; charset=utf-8', 'Content-Length': body.length});
@@ -144,7 +155,8 @@ function serve(root, port, {policy = true} = {}) {
     // the bytes sent, so each encoding of a file has its own: a browser that
     // holds the gzip copy and now accepts brotli gets the brotli one.
     const tag = `"${crypto.createHash('sha256').update(body).digest('base64url').slice(0, 22)}"`;
-    const headers = {...always, 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream', 'ETag': tag};
+    const headers = {...headersFor(file, always), 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                     'ETag': tag};
     // Caches must keep one answer per Accept-Encoding where the answer
     // depends on it.
     if (copies.length) headers['Vary'] = 'Accept-Encoding';

@@ -259,22 +259,23 @@ async function withAPad(game, probes) {
 }
 
 // What a first visit may move, headers included, from a host that sends the
-// compressed copies the build writes. Uncompressed the same visit moves about
-// 325 KB (350 KB in Firefox, which also fetches the 192 pixel icon); with
-// brotli 140 KB (165 KB). Most of what is left is already compressed: the
-// font image in coilrun.data and the icons. The budget leaves a little room
-// to grow, and none for a host that stops compressing.
-const kFirstVisitBudget = 170000; // bytes
+// compressed copies the build writes: the page's promise to a player on a
+// slow line. Most of what it moves is already compressed (the font image in
+// coilrun.data, the icons), and none is left for a host that stops
+// compressing.
+const kFirstVisitBudget = 120000; // bytes
 
-// The budget holds where the browser accepts a compression the server has
-// copies in. Where the engine's automation keeps no HTTP cache, its worker
+// The budget holds where the browser accepts brotli, as every engine does
+// from a site on https; WebKit offers only gzip to a plain-http one like the
+// test's server. Where the engine's automation keeps no HTTP cache, its worker
 // downloads every file again: then the budget holds for each file's first
 // download, the part a browser with its cache moves.
 function checkFirstVisitBytes(engine, served, total, onceEach) {
   const files = served.filter((s) => s.status === 200 || s.status === 304);
-  if (!files.some((s) => /(^|[\s,])(br|gzip)\b/i.test(s.accept))) {
+  if (!files.some((s) => /(^|[\s,])br\b/i.test(s.accept))) {
     notHere(`a first visit within ${kFirstVisitBudget} bytes`,
-            `its requests accept no compression the server has copies in: "${files.map((s) => s.accept)[0] || ''}"`);
+            `over plain http its requests accept no brotli ("${files.map((s) => s.accept)[0] || ''}"): it moved ${
+                engine.cannot.revalidate ? onceEach : total} bytes`);
   } else if (engine.cannot.revalidate) {
     check(onceEach <= kFirstVisitBudget,
           `a first visit's files, each counted once, within ${kFirstVisitBudget} bytes on the wire: ${onceEach}`);

@@ -72,17 +72,19 @@ const kBad = [
   {what: 'the npm packages', method: 'GET', target: '/node_modules/', status: 404},
   {what: 'the ninja log', method: 'GET', target: '/.ninja_log', status: 404},
 ];
+// runs: the policy and the referrer rule come with what can run something (a
+// page, a script that may be a worker, a text a browser shows as a page).
 const kGood = [
-  {target: '/', type: 'text/html; charset=utf-8'},
-  {target: '/coilrun.js', type: 'text/javascript'},
-  {target: '/coilrun.wasm', type: 'application/wasm'},
-  {target: '/coilrun.data', type: 'application/octet-stream'},
-  {target: '/sw.js', type: 'text/javascript'},
-  {target: '/manifest.webmanifest', type: 'application/manifest+json'},
-  {target: '/page.js', type: 'text/javascript'},
-  {target: '/page.css', type: 'text/css'},
-  {target: '/icons/coilrun-512.png', type: 'image/png'},
-  {target: '/licenses/font-dejavu.txt', type: 'text/plain; charset=utf-8'},
+  {target: '/', type: 'text/html; charset=utf-8', runs: true},
+  {target: '/coilrun.js', type: 'text/javascript', runs: true},
+  {target: '/coilrun.wasm', type: 'application/wasm', runs: false},
+  {target: '/coilrun.data', type: 'application/octet-stream', runs: false},
+  {target: '/sw.js', type: 'text/javascript', runs: true},
+  {target: '/manifest.webmanifest', type: 'application/manifest+json', runs: false},
+  {target: '/page.js', type: 'text/javascript', runs: true},
+  {target: '/page.css', type: 'text/css', runs: false},
+  {target: '/icons/coilrun-512.png', type: 'image/png', runs: false},
+  {target: '/licenses/font-dejavu.txt', type: 'text/plain; charset=utf-8', runs: true},
 ];
 
 // Accept-Encoding values as browsers, tools and odd clients send them, and
@@ -276,9 +278,12 @@ async function main() {
     for (const c of kGood) {
       const {status, type, headers} = await request(port, 'GET', c.target);
       check(status === 200 && type === c.type, `GET ${c.target}: 200 ${c.type}: ${status} ${type}`);
-      check(/script-src 'self' 'wasm-unsafe-eval'/.test(headers['content-security-policy']) &&
-                headers['x-content-type-options'] === 'nosniff' && headers['cache-control'] === 'no-cache',
-            `GET ${c.target}: the policy, nosniff and no-cache headers`);
+      const policy = /script-src 'self' 'wasm-unsafe-eval'/.test(headers['content-security-policy']) &&
+                     headers['referrer-policy'] === 'no-referrer';
+      const none = !headers['content-security-policy'] && !headers['referrer-policy'];
+      check((c.runs ? policy : none) && headers['x-content-type-options'] === 'nosniff' &&
+                headers['cache-control'] === 'no-cache',
+            `GET ${c.target}: ${c.runs ? 'the policy and referrer rule' : 'no policy or referrer rule'}, nosniff, no-cache`);
     }
     // A copy the browser already holds: "not modified", no body again.
     const first = await request(port, 'GET', '/coilrun.wasm');
