@@ -1,8 +1,9 @@
 #!/bin/bash
 # The Windows downloads as a Windows player meets them, under Wine on a
 # private Xvfb, with a throwaway Wine prefix in the build folder. The tests
-# that play the Linux game play the Windows one here (the whole game, the
-# bad-data rows a Windows player can cause, the start-up faults), plus what
+# that play the Linux game play the Windows one here (the whole game, a fake
+# game pad, the bad-data rows a Windows player can cause, the start-up
+# faults), plus what
 # only Windows has: the exe's imports, subsystem and resources, the zip
 # unpacked in a folder whose name has a space and a non-ASCII letter, the
 # message box of a start from Explorer and its text, and the installer: what
@@ -133,6 +134,21 @@ elif [ "$(head -c 200 "$folder/README.txt" | grep -c $'\r$')" -eq 0 ]; then
 else
     pass "the zip's README.txt and licences are there, README.txt with CR LF ends"
 fi
+
+# ---- A game pad, as the Linux game's test plays one ----
+# Wine's own pad driver (winebus) reads the fake Xbox 360 pad the Linux test
+# plugs in (tests/with-fake-pad.sh, umockdev) through udev, there being no SDL
+# here to read it with, and gives it to the game as an XInput pad, as Windows
+# gives an Xbox pad. Its wineserver must start inside the fake, and the later
+# checks' outside it.
+wine reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v 'Enable SDL' /t REG_DWORD /d 0 /f >/dev/null 2>&1
+wineserver -k 2>/dev/null
+wineserver -w
+play "a game pad through Wine's XInput: the d-pad left to a blurred Game Over, A to a new game" \
+    "FakePad.DpadLeftEndsTheGameAndAStartsANewOne" \
+    env COILRUN_GAME="$game" COILRUN_GAME_FOLDER="$folder" COILRUN_SCREENSHOTS="$shots" "$linux/tests/pad_tests"
+wineserver -k 2>/dev/null
+wineserver -w
 
 # ---- Bad data and start-up faults, as the Linux game's tests play them ----
 play "bad data: no data\\ folder (said once on standard error), no font.png, a shader that does not compile" \

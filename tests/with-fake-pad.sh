@@ -10,7 +10,8 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 events=$(mktemp)
-trap 'rm -f "$events"' EXIT
+command=$(mktemp)
+trap 'rm -f "$events" "$command"' EXIT
 {
     # evemu's event lines: seconds, type, code, value (EV_ABS 3 ABS_HAT0X 16;
     # EV_KEY 1 BTN_A 304; EV_SYN 0 SYN_REPORT 0).
@@ -21,5 +22,9 @@ trap 'rm -f "$events"' EXIT
         printf 'E: %d.750000 0001 0130 0000\nE: %d.750000 0000 0000 0000\n' "$second" "$second"
     done
 } >"$events"
+# umockdev-run takes only ASCII arguments (it converts them from the C
+# locale's character set), and the Windows test's game is in a folder named
+# in UTF-8: the program and its arguments reach it in a file.
+printf '%s\0' "$@" >"$command"
 umockdev-run --device "$here/pad/xbox360.umockdev" --ioctl "/dev/input/event5=$here/pad/xbox360.ioctl" \
-    --evemu-events "/dev/input/event5=$events" -- "$@"
+    --evemu-events "/dev/input/event5=$events" -- bash -c 'mapfile -d "" -t command <"$0" && exec "${command[@]}"' "$command"
