@@ -124,11 +124,15 @@ async function atTheKeyboard(game, probes) {
     await game.press('Tab');
     const on = await game.until(focused, (id) => id === 'fullscreen');
     check(on === 'fullscreen', `Tab moves to the Full screen button: ${on}`);
-    await game.press('Shift+Tab');
-    const back = await game.until(() => game.evaluate(() => ({
+    // The game's focus ring is drawn by its box, around the canvas.
+    const focus = () => game.evaluate(() => ({
       id: document.activeElement.id, visible: document.activeElement.matches(':focus-visible'),
-      outline: getComputedStyle(document.activeElement).outlineStyle})), (f) => f.id === 'canvas');
-    check(back.id === 'canvas' && back.visible && back.outline !== 'none',
+      ring: getComputedStyle(document.getElementById('frame')).outlineStyle}));
+    const away = await focus();
+    check(away.ring === 'none', `no ring around the game while the button has the keyboard: ${JSON.stringify(away)}`);
+    await game.press('Shift+Tab');
+    const back = await game.until(focus, (f) => f.id === 'canvas');
+    check(back.id === 'canvas' && back.visible && back.ring !== 'none',
           `Shift+Tab back to the game, with a visible focus: ${JSON.stringify(back)}`);
   });
 
