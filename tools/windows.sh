@@ -19,9 +19,9 @@ case "$mode" in build | test) ;; *) echo "usage: $0 [test]" >&2; exit 2 ;; esac
 
 # dpkg-dev unpacks the source packages; icoutils makes the .ico; nsis makes
 # the installer; g++ builds tools/makeicon.cpp for this machine, which draws
-# the installer's pictures.
+# the installer's pictures (zlib1g-dev: it deflates its PNGs with zlib).
 packages=(cmake ninja-build dpkg-dev libstb-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-          binutils-mingw-w64-x86-64 icoutils nsis g++)
+          binutils-mingw-w64-x86-64 icoutils nsis g++ zlib1g-dev)
 [ "$mode" = test ] && packages+=(wine64 wine xvfb xauth xdotool imagemagick unzip xz-utils)
 source "$root/tools/packages.sh"
 install_missing "${packages[@]}"
