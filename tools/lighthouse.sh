@@ -22,8 +22,8 @@ fi
 # The site on a free port, for as long as this runs.
 coproc server { exec node "$root/tools/web-server.js" "$root/build-web/site" 0; }
 trap 'kill "$server_PID" 2>/dev/null || true' EXIT
-read -r line <&"${server[0]}"
-url=$(grep -o 'http://[^ ]*' <<<"$line")
+# It says "Coilrun: URL (Ctrl+C stops)".
+read -r _ url _ <&"${server[0]}"
 
 flags="--headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader --disable-background-networking"
 echo "Lighthouse $(node "$out/node_modules/lighthouse/cli/index.js" --version); $(/usr/bin/chromium --version 2>/dev/null); $(

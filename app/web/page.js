@@ -251,8 +251,9 @@
     // out as it changes, says what a player who cannot see the picture needs:
     // that the game ended, on which score, and how to go on.
     screenChanged: (screen, score) => {
-      const steer = standardPads().length ? "the pad's d-pad or left stick steers" : 'the arrow keys or a swipe steer';
-      const restart = standardPads().length ? 'A or Start on the pad' : 'Space or a tap';
+      const pad = standardPads().length > 0;
+      const steer = pad ? "the pad's d-pad or left stick steers" : 'the arrow keys or a swipe steer';
+      const restart = pad ? 'A or Start on the pad' : 'Space or a tap';
       if (screen === 2) help.textContent = `Game Over. Score: ${score}. ${restart} starts a new game.`;
       else if (screen === 0) help.textContent = `New game: Left, Right or Up starts it, then ${steer}.`;
     },

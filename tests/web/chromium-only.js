@@ -123,7 +123,7 @@ async function playByTouch(game, probes, waiting) {
   const c = await game.box('canvas');
   const mid = {x: c.x + c.width / 2, y: c.y + c.height / 2};
   const fingers = await touchscreen(game);
-  check(/swipe/.test(await game.evaluate(() => document.getElementById('help').textContent)),
+  check(/swipe/.test(await game.helpLine()),
         'phone: the help says how to play by touch');
   const start = judge.snakeAt(waiting);
 

@@ -514,6 +514,11 @@ class GamePage {
     return this.raw.press(key);
   }
 
+  // What the page's help line says: the live line a screen reader reads out.
+  helpLine() {
+    return this.evaluate(() => document.getElementById('help').textContent);
+  }
+
   // The id of the element with the keyboard.
   focused() {
     return this.evaluate(() => document.activeElement.id);

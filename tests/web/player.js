@@ -40,7 +40,6 @@ function checkStartScreen(image, probes, where) {
 // page open.
 async function atTheKeyboard(game, probes) {
   const judge = screenJudge(probes);
-  const helpLine = () => game.evaluate(() => document.getElementById('help').textContent);
   let waiting = null, sharp = 0;
 
   // What makes a refused script or style show on the console.
@@ -100,7 +99,7 @@ async function atTheKeyboard(game, probes) {
     check(blurred < 0.7 * sharp, `the scene under it is blurred: roughness ${blurred.toFixed(2)} vs ${sharp.toFixed(2)}`);
     // Read out to a player who cannot see it: the end, the score the game
     // shows, and the way on.
-    const said = await game.until(helpLine, (text) => /^Game Over/.test(text));
+    const said = await game.until(() => game.helpLine(), (text) => /^Game Over/.test(text));
     check(/^Game Over\. Score: 0\. Space or a tap starts a new game\.$/.test(said),
           `the live line says the game is over, its score and how to go on: "${said}"`);
   });
@@ -112,7 +111,7 @@ async function atTheKeyboard(game, probes) {
     let topBandSame = true;
     for (let i = 0; i < kW * judge.topBand * 3; ++i) topBandSame &&= Math.abs(waiting.pixels[i] - again.pixels[i]) <= 3;
     check(topBandSame, 'title and score 0 as at the start');
-    const said = await game.until(helpLine, (text) => /^New game/.test(text));
+    const said = await game.until(() => game.helpLine(), (text) => /^New game/.test(text));
     check(/^New game: Left, Right or Up starts it, then the arrow keys or a swipe steer\.$/.test(said),
           `the live line says how the new game starts and steers: "${said}"`);
   });
@@ -224,12 +223,11 @@ async function atTheKeyboard(game, probes) {
 // Starts and ends on the start screen.
 async function withAPad(game, probes) {
   const judge = screenJudge(probes);
-  const helpLine = () => game.evaluate(() => document.getElementById('help').textContent);
   const kDpadLeft = 14, kA = 0, kStart = 9;
   await scenario('a game pad', async () => {
     const start = judge.snakeAt(await game.waitForScreen('the start screen', 'browser-pad-waiting', judge.isWaiting));
     await game.connectPad();
-    const told = await game.until(helpLine, (text) => /d-pad/.test(text));
+    const told = await game.until(() => game.helpLine(), (text) => /d-pad/.test(text));
     check(/d-pad or left stick steers; A or Start starts a new game/.test(told),
           `plugged in, the help line says how a pad plays: "${told}"`);
     await game.pageShot('browser-pad-connected');
@@ -237,7 +235,7 @@ async function withAPad(game, probes) {
     await game.holdPadUntil({buttons: [kDpadLeft]}, 'the game started by the d-pad', 'browser-pad-playing',
                             judge.promptGone);
     const left = await game.waitForScreen('"Game Over" after the d-pad left', 'browser-pad-game-over', judge.isOver);
-    const said = await game.until(helpLine, (text) => /^Game Over/.test(text));
+    const said = await game.until(() => game.helpLine(), (text) => /^Game Over/.test(text));
     check(said === 'Game Over. Score: 0. A or Start on the pad starts a new game.',
           `with a pad, the live line's way on is the pad's: "${said}"`);
     const leftAt = judge.snakeAt(left);
@@ -257,7 +255,7 @@ async function withAPad(game, probes) {
     check(true, 'Start: a new game');
 
     await game.removePad();
-    const gone = await game.until(helpLine, (text) => /gone/.test(text));
+    const gone = await game.until(() => game.helpLine(), (text) => /gone/.test(text));
     check(/^The pad is gone\. Arrow keys/.test(gone), `unplugged, the help line says so: "${gone}"`);
   });
 }
