@@ -2,6 +2,7 @@
 
 #include "app/Game.h"
 #include "app/Platform.h"
+#include "app/Store.h"
 #include "game/World.h"
 #include "render/FrameLayout.h"
 
@@ -62,15 +63,19 @@ inline constexpr TurnKey kTurnKeys[] = {
 };
 
 // Runs frames until the platform reports a close request: keys, events,
-// update, layout, render, the screen's change, frame rate, swap. `lastUpdateTime` is the clock read before
-// the Game was built, so the first update includes the time it took to build.
+// update, the best score at a game's end, layout, render, the screen's
+// change, frame rate, swap. `lastUpdateTime` is the clock read before the
+// Game was built, so the first update includes the time it took to build.
+// `store` is the player's, read before the loop starts.
 // PlatformOps is app/Platform.h's Platform in the game; anything with the same
-// operations (keyPressed, pollEvents, now, requestClose, closeRequested,
-// endFrame, framebufferSize, toggleFullScreen, screenChanged) can drive the loop, such as
-// scripted keys and time in a test.
-template <class PlatformOps> void runFrameLoop(PlatformOps& platform, Game& game, double lastUpdateTime) {
+// operations (keyPressed, pollEvents, playerWentAway, now, requestClose,
+// closeRequested, endFrame, framebufferSize, toggleFullScreen, screenChanged)
+// can drive the loop, such as scripted keys and time in a test.
+template <class PlatformOps>
+void runFrameLoop(PlatformOps& platform, Game& game, Store& store, double lastUpdateTime) {
     FreshPress turnPresses[4];
     FreshPress spacePress;
+    FreshPress pausePress;
     FreshPress fullScreenPress;
     FrameRateCounter counter(platform.now());
     Screen shown = game.screen();
@@ -78,34 +83,47 @@ template <class PlatformOps> void runFrameLoop(PlatformOps& platform, Game& game
     while (!platform.closeRequested()) {
         // Input: the key states gathered by the previous frame's poll.
         if (platform.keyPressed(kKeyEscape)) platform.requestClose(); // this frame still runs
+        // A paused game takes no turns: a press then is consumed, not kept.
         for (int i = 0; i < 4; ++i)
-            if (turnPresses[i](platform.keyPressed(kTurnKeys[i].key)))
+            if (turnPresses[i](platform.keyPressed(kTurnKeys[i].key)) && !game.paused)
                 game.world->queueTurn(kTurnKeys[i].direction);
-        // A press while the game runs is consumed, so holding Space through a
-        // game over does not restart it.
+        // A press while the game runs (or is paused) is consumed, so holding
+        // Space through a game over does not restart it.
         if (spacePress(platform.keyPressed(kKeySpace))) game.restart();
+        if (pausePress(platform.keyPressed(kKeyP))) game.togglePause();
         // The window's keys, not the game's: the game, its queued turns and
         // the frame-rate count go on across the switch.
         const bool alt = platform.keyPressed(kKeyLeftAlt) || platform.keyPressed(kKeyRightAlt);
         if (fullScreenPress(platform.keyPressed(kKeyF11) || (alt && platform.keyPressed(kKeyEnter))))
             platform.toggleFullScreen();
         platform.pollEvents();
+        // The player has gone (the window lost the focus or was minimised,
+        // the page was hidden, the last pad unplugged): a game under way
+        // waits for them, from this very frame.
+        if (platform.playerWentAway()) game.pause();
 
-        // Update: not while the game is over; the clock moves on regardless, so
-        // a new game's first update gets one frame's time.
+        // Update: not while the game is over or paused; the clock moves on
+        // regardless, so a new or resumed game's first update gets one
+        // frame's time, and no step is gained or lost across a pause.
         const double now = platform.now();
-        if (!game.world->gameOver) game.world->update(static_cast<float>(now - lastUpdateTime));
+        if (!game.world->gameOver && !game.paused)
+            game.world->update(static_cast<float>(now - lastUpdateTime));
         lastUpdateTime = now;
+
+        // A game's end: its score against the player's best, kept if it beats
+        // it, in time for the first Game Over frame to show it.
+        const Screen screen = game.screen();
+        if (screen == Screen::Over && shown != Screen::Over) game.best = store.recordScore(game.world->score);
 
         // Layout: the framebuffer may have changed with the events (full
         // screen, another monitor's scale, a resized page).
         const PixelSize size = platform.framebufferSize();
         game.setFrameLayout(frameLayoutFor(size.width, size.height));
         game.render();
-        // Told once a change, with the score it ended on: a page says in
-        // words what the picture shows.
-        if (const Screen screen = game.screen(); screen != shown) {
-            platform.screenChanged(screen, game.world->score);
+        // Told once a change, with the score it ended on and the best: a page
+        // says in words what the picture shows.
+        if (screen != shown) {
+            platform.screenChanged(screen, game.world->score, game.best);
             shown = screen;
         }
 

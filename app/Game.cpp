@@ -49,10 +49,12 @@ void Game::drawScene() const {
     scene->draw(*world);
 }
 
-void Game::compose() const { composition->compose(world->gameOver); }
+// A paused game is blurred like an ended one: nothing to follow in it.
+void Game::compose() const { composition->compose(world->gameOver || paused); }
 
 Screen Game::screen() const {
     if (world->gameOver) return Screen::Over;
+    if (paused) return Screen::Paused;
     return world->direction == Direction::None ? Screen::Waiting : Screen::Playing;
 }
 
@@ -63,6 +65,11 @@ void Game::drawTexts() const {
     case Screen::Over:
         drawLine(*font, kGameOverText);
         drawLine(*font, kRestartPromptText);
+        drawLine(*font, kBestText, (best.isNew ? kNewBestLabel : kBestLabel) + intToString(best.points));
+        break;
+    case Screen::Paused:
+        drawLine(*font, kPausedText);
+        drawLine(*font, kResumePromptText);
         break;
     case Screen::Waiting: drawLine(*font, kStartPromptText); break;
     case Screen::Playing: break;
@@ -70,6 +77,17 @@ void Game::drawTexts() const {
 }
 
 void Game::setFrameLayout(const FrameLayout& layout) { composition->setLayout(layout); }
+
+void Game::pause() {
+    if (screen() == Screen::Playing) paused = true;
+}
+
+void Game::togglePause() {
+    if (paused)
+        paused = false;
+    else
+        pause();
+}
 
 void Game::restart() {
     if (!world->gameOver) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Screen.h"
+#include "app/Store.h"
 
 #include <memory>
 
@@ -11,7 +12,8 @@ class World;
 class WorldScene;
 
 // Everything drawn, and the current game. The screen state (waiting, playing,
-// over) is not stored: render derives it from the World every frame.
+// over, paused) is not stored: render derives it from the World and the
+// pause every frame.
 class Game {
 public:
     // Needs the platform's context current, with its entry points loaded:
@@ -31,6 +33,10 @@ public:
     Screen screen() const;
     // Starts a new game, but only once the current one is over.
     void restart();
+    // Pauses a game under way; nothing on any other screen.
+    void pause();
+    // P: pauses a game under way, or resumes a paused one.
+    void togglePause();
     // Where the frame goes in the framebuffer, and at which scale: call
     // before render whenever it may have changed. The Game starts laid out
     // for the design's 800 x 600.
@@ -40,4 +46,6 @@ public:
     std::unique_ptr<BitmapFont> font;
     std::unique_ptr<WorldScene> scene; // the GL side of `world`, replaced with it
     std::unique_ptr<World> world;
+    bool paused = false; // the World is not updated meanwhile
+    BestScore best;      // what the Game Over screen shows, set as the game ends
 };

@@ -10,6 +10,7 @@ inline constexpr int kKeyRight = 262;
 inline constexpr int kKeyLeft = 263;
 inline constexpr int kKeyDown = 264;
 inline constexpr int kKeyUp = 265;
+inline constexpr int kKeyP = 80; // pauses a game under way, and resumes it
 // Not the game's keys but the window's: F11, or Alt+Enter as Windows games
 // use, switches the desktop window to full screen and back.
 inline constexpr int kKeyEnter = 257;

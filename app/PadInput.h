@@ -2,9 +2,11 @@
 
 // Game pads as the game reads them: one more way to hold the keys it already
 // takes. The d-pad, or the left stick pushed past a threshold, holds that
-// arrow; A (the bottom face button) or Start holds Space. The frame loop's
-// fresh-press rule then makes a held direction turn once, and Space start a
-// new game only after a game over, exactly as with the keys. Back/Select does
+// arrow; A (the bottom face button) holds Space; Start holds both Space and
+// P. The frame loop's fresh-press rule then makes a held direction turn
+// once, Space start a new game only after a game over and P pause or resume
+// only a game under way, exactly as with the keys: so Start pauses and
+// resumes a game, and starts a new one after a game over. Back/Select does
 // nothing: a quit that a thumb can reach by accident would end games.
 //
 // No GLFW here: the desktop platform reads its pads into PadReadings once a
@@ -40,12 +42,14 @@ public:
     // Call once a frame with every slot: a reading, or nothing where no pad
     // is connected. A pad removed mid-press holds nothing from then on.
     void update(std::span<const std::optional<PadReading>> slots) {
+        const bool hadPads =
+            std::any_of(stick.begin(), stick.end(), [](Stick s) { return s != Stick::Absent; });
         held = {};
         for (int i = 0; i < kSlots; ++i) {
             const std::optional<PadReading> pad =
                 i < static_cast<int>(slots.size()) ? slots[i] : std::nullopt;
             if (!pad) {
-                stick[i] = Stick::Free;
+                stick[i] = Stick::Absent;
                 continue;
             }
             stick[i] = latched(stick[i], pad->stickX, pad->stickY);
@@ -54,8 +58,15 @@ public:
             held[kDown] |= pad->down || stick[i] == Stick::Down;
             held[kLeft] |= pad->left || stick[i] == Stick::Left;
             held[kSpace] |= pad->a || pad->start;
+            held[kPause] |= pad->start;
         }
+        lastRemoved =
+            hadPads && std::all_of(stick.begin(), stick.end(), [](Stick s) { return s == Stick::Absent; });
     }
+
+    // Whether this frame's update found no pad where the one before found
+    // some: the player's last pad was unplugged (or its battery died).
+    bool lastPadRemoved() const { return lastRemoved; }
 
     // Whether any pad holds this key (a code of app/Keys.h) this frame.
     bool holds(int key) const {
@@ -65,13 +76,15 @@ public:
         case kKeyDown: return held[kDown];
         case kKeyLeft: return held[kLeft];
         case kKeySpace: return held[kSpace];
+        case kKeyP: return held[kPause];
         default: return false;
         }
     }
 
 private:
-    enum class Stick { Free, Up, Right, Down, Left };
-    enum { kUp, kRight, kDown, kLeft, kSpace, kHeldCount };
+    // Absent: no pad in the slot. Free: a pad whose stick holds nothing.
+    enum class Stick { Absent, Free, Up, Right, Down, Left };
+    enum { kUp, kRight, kDown, kLeft, kSpace, kPause, kHeldCount };
 
     // The direction the stick holds after this frame, from the one it held.
     static Stick latched(Stick was, float x, float y) {
@@ -79,6 +92,7 @@ private:
         // A diagonal takes its larger axis.
         const Stick larger =
             ax >= ay ? (x > 0 ? Stick::Right : Stick::Left) : (y > 0 ? Stick::Down : Stick::Up);
+        if (was == Stick::Absent) was = Stick::Free;
         const float along = was == Stick::Right  ? x
                             : was == Stick::Left ? -x
                             : was == Stick::Down ? y
@@ -93,4 +107,5 @@ private:
 
     std::array<Stick, kSlots> stick{};
     std::array<bool, kHeldCount> held{};
+    bool lastRemoved = false;
 };

@@ -10,6 +10,7 @@
 #include "app/Keys.h"
 #include "app/PadInput.h"
 #include "app/Screen.h"
+#include "app/Store.h"
 
 struct GLFWwindow;
 
@@ -43,6 +44,11 @@ public:
     bool keyPressed(int key) const;
     // The window system's events, and the game pads, once a frame.
     void pollEvents();
+    // Whether the last pollEvents saw the player go: the window lost the
+    // focus or was minimised, the page was hidden or lost the focus, the
+    // last game pad was unplugged. The moment only, never a state: a window
+    // that never had the focus plays on.
+    bool playerWentAway() const { return wentAway; }
     double now() const; // seconds
     // Escape: closes the desktop window. A page has nothing to close, so
     // there it is ignored and the game keeps running.
@@ -60,13 +66,16 @@ public:
     // current video mode, or back to its size and place. A page's full screen
     // is the page's own button: there it does nothing.
     void toggleFullScreen();
-    // The game went to another screen: `score` is the score on it. The page
-    // announces a game's end and a new game; a window shows it, no more.
-    void screenChanged(Screen screen, int score) const;
+    // The game went to another screen: `score` is the score on it, `best`
+    // the best as Game Over shows it. The page announces a game's end, a
+    // pause and a new game; a window shows it, no more.
+    void screenChanged(Screen screen, int score, BestScore best) const;
 
 private:
     GLFWwindow* window = nullptr;
     PadInput pads; // read once a frame by pollEvents
+    bool wentAway = false;
+    bool focused = false, iconified = false; // the desktop window, as the last poll found it
     // Where the desktop window was before full screen, to go back to.
     int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
 };

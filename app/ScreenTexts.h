@@ -49,6 +49,26 @@ inline constexpr ScreenText kRestartPromptText{.text = "Press SPACE to restart",
                                                .y = 350,
                                                .size = 20,
                                                .colour = {0.5f, 0.5f, 0.5f}};
+// Under the restart prompt: "Best: N", or "New best: N" when this game beat
+// the stored best. The prompt's size and colour, below it: read after it.
+inline constexpr ScreenText kBestText{
+    .anchor = TextAnchor::Centre, .x = kWindowMiddle, .y = 376, .size = 20, .colour = {0.5f, 0.5f, 0.5f}};
+inline constexpr const char* kBestLabel = "Best: ";
+inline constexpr const char* kNewBestLabel = "New best: ";
+// While a game is paused: where "Game Over" and its prompt go, over the same
+// blurred scene, in a colour that says nothing has ended.
+inline constexpr ScreenText kPausedText{.text = "Paused",
+                                        .anchor = TextAnchor::Centre,
+                                        .x = kWindowMiddle,
+                                        .y = 275,
+                                        .size = 75,
+                                        .colour = {0.2f, 0.45f, 0.65f}};
+inline constexpr ScreenText kResumePromptText{.text = "Press P to continue",
+                                              .anchor = TextAnchor::Centre,
+                                              .x = kWindowMiddle,
+                                              .y = 350,
+                                              .size = 20,
+                                              .colour = {0.5f, 0.5f, 0.5f}};
 // Until the first move. It names the three keys that can start a game: the
 // snake faces up, so Down cannot.
 inline constexpr ScreenText kStartPromptText{.text = "Press LEFT, RIGHT or UP to start!",

@@ -16,9 +16,11 @@ int main() {
                      "Coilrun: the data folder %s is missing: start Coilrun in the folder that holds it\n",
                      missing->c_str());
 
+    Store store;
+    store.load();
     const double lastUpdateTime = platform.now();
     auto game = std::make_unique<Game>();
-    runFrameLoop(platform, *game, lastUpdateTime);
+    runFrameLoop(platform, *game, store, lastUpdateTime);
 
     game.reset(); // while the context still exists
     platform.unload();

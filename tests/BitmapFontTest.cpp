@@ -1,7 +1,7 @@
 #include "render/BitmapFont.h"
 #include "render/SceneLook.h"
 
-#include "StdoutCapture.h"
+#include "OutputCapture.h"
 #include "TempDataDir.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -59,7 +59,7 @@ TEST_P(FontImageTest, IsUploadedAsRgb) {
     ASSERT_NE(
         stbi_write_png(path.c_str(), c.width, c.height, c.channels, pixels.data(), c.width * c.channels), 0);
 
-    StdoutCapture out;
+    OutputCapture out;
     BitmapFont font("font", kW, kH);
     EXPECT_EQ(out.text(), "");
     const Texture t = readTexture(font.texture);
@@ -103,7 +103,7 @@ TEST(BitmapFontTest, BadFontFilesAreReportedAndLeaveAUsableFont) {
             dir.write(c.file, c.bytes);
         else
             dir.remove(c.file);
-        StdoutCapture out;
+        OutputCapture out;
         BitmapFont font("font", kW, kH);
         EXPECT_EQ(out.text(), c.report);
         const Texture t = readTexture(font.texture);
@@ -125,7 +125,7 @@ TEST(BitmapFontTest, BadFontFilesAreReportedAndLeaveAUsableFont) {
 
 TEST(BitmapFontTest, TheShippedFontCoversPrintableAscii) {
     TempDataDir dir(true);
-    StdoutCapture out;
+    OutputCapture out;
     BitmapFont font("font", kW, kH);
     EXPECT_EQ(out.text(), "");
     const Texture t = readTexture(font.texture);

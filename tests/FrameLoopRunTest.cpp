@@ -5,8 +5,9 @@
 #include "app/Game.h"
 #include "game/World.h"
 
-#include "StdoutCapture.h"
+#include "OutputCapture.h"
 #include "TempDataDir.h"
+#include "TempStoreHome.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ struct ScriptedFrame {
     std::vector<int> keys; // held during the frame, as the previous poll left them
     double seconds = 0.01; // the clock moves on by this much in the frame's poll
     std::function<void(Game&)> duringPoll = {};
+    bool away = false; // the player goes (focus lost, window minimised) in this frame's poll
 };
 
 // What the World looked like when a frame was shown.
@@ -28,6 +30,7 @@ struct Shown {
     const World* world;
     float stepTimer;
     std::array<Direction, TurnQueue::capacity> queue;
+    Screen screen;
 };
 
 // The operations runFrameLoop asks of a platform, from a script. The loop
@@ -45,19 +48,25 @@ public:
         clock += frames[frame].seconds;
         if (frames[frame].duringPoll) frames[frame].duringPoll(game);
     }
+    bool playerWentAway() const { return frames[frame].away; }
     double now() const { return clock; }
     void requestClose() { closeAsked = true; }
     bool closeRequested() const { return closeAsked || frame >= frames.size(); }
     void endFrame() {
-        shown.push_back({game.world.get(), game.world->stepTimer, game.world->turnQueue.slots});
+        shown.push_back(
+            {game.world.get(), game.world->stepTimer, game.world->turnQueue.slots, game.screen()});
         ++frame;
     }
     PixelSize framebufferSize() const { return {kWindowWidth, kWindowHeight}; }
     void toggleFullScreen() { ++fullScreenSwitches; }
-    void screenChanged(Screen screen, int score) { screens.push_back({screen, score}); }
+    void screenChanged(Screen screen, int score, BestScore best) {
+        screens.push_back({screen, score});
+        bests.push_back(best);
+    }
 
     std::vector<Shown> shown;
     std::vector<std::pair<Screen, int>> screens; // as told, in order
+    std::vector<BestScore> bests;                // told with them
     int fullScreenSwitches = 0;
 
 private:
@@ -73,15 +82,19 @@ protected:
     // Runs the script; the Game counts as built `buildSeconds` before it.
     std::vector<Shown> run(std::vector<ScriptedFrame> frames, double buildSeconds = 0) {
         ScriptedPlatform platform(game, std::move(frames), 100.0);
-        StdoutCapture out; // frame-rate lines
-        runFrameLoop(platform, game, 100.0 - buildSeconds);
+        OutputCapture out; // frame-rate lines
+        runFrameLoop(platform, game, store, 100.0 - buildSeconds);
         fullScreenSwitches = platform.fullScreenSwitches;
         screens = platform.screens;
+        bests = platform.bests;
         return platform.shown;
     }
 
     TempDataDir dir{true};
+    TempStoreHome home;
+    Store store;
     Game game;
+    std::vector<BestScore> bests;                // told in the last run
     int fullScreenSwitches = 0;                  // in the last run
     std::vector<std::pair<Screen, int>> screens; // told in the last run
 };
@@ -147,6 +160,118 @@ TEST_F(FrameLoopRunTest, TellsEachChangeOfScreenOnceWithItsScore) {
     const std::vector<std::pair<Screen, int>> expected{
         {Screen::Playing, 0}, {Screen::Over, 300}, {Screen::Waiting, 0}};
     EXPECT_EQ(screens, expected);
+}
+
+// A game under way: Left queued on the start screen, taken at the first step.
+// After these two frames the step timer has a whole period to run.
+std::vector<ScriptedFrame> gameUnderWay() { return {{{kKeyLeft}, 0.11}, {{}, 0.01}}; }
+
+// While paused nothing reaches the World: no time, no turn, no restart; the
+// step timer resumes where it stood, and the first update after it gets one
+// frame's time, however long the pause.
+TEST_F(FrameLoopRunTest, APausedGameStandsStillAndResumesWhereItWas) {
+    std::vector<ScriptedFrame> frames = gameUnderWay();
+    frames.insert(frames.end(), {
+                                    {{}, 0.02},         // 2: timer at 0.03
+                                    {{kKeyP}, 0.01},    // 3: paused before this frame's update
+                                    {{kKeyUp}, 100.0},  // 4: consumed, not queued
+                                    {{kKeySpace}, 5.0}, // 5: no restart
+                                    {{}, 1.0},          // 6
+                                    {{kKeyP}, 0.01},    // 7: resumed, one frame's time
+                                    {{}, 0.01},         // 8
+                                });
+    const auto shown = run(frames);
+    ASSERT_EQ(shown.size(), 9u);
+    const float period = World::kStepPeriod;
+    EXPECT_EQ(shown[1].screen, Screen::Playing);
+    EXPECT_FLOAT_EQ(shown[2].stepTimer, period - 0.02f);
+    for (int f = 3; f <= 6; ++f) {
+        EXPECT_EQ(shown[f].screen, Screen::Paused) << "frame " << f;
+        EXPECT_FLOAT_EQ(shown[f].stepTimer, period - 0.02f) << "frame " << f;
+        EXPECT_EQ(shown[f].queue[0], Direction::None) << "frame " << f;
+        EXPECT_EQ(shown[f].world, shown[0].world) << "frame " << f;
+    }
+    EXPECT_EQ(shown[7].screen, Screen::Playing);
+    EXPECT_FLOAT_EQ(shown[7].stepTimer, period - 0.03f);
+    EXPECT_FLOAT_EQ(shown[8].stepTimer, period - 0.04f);
+    EXPECT_EQ(game.world->direction, Direction::Left);
+    const std::vector<std::pair<Screen, int>> told{
+        {Screen::Playing, 0}, {Screen::Paused, 0}, {Screen::Playing, 0}};
+    EXPECT_EQ(screens, told);
+}
+
+// What pauses: P, or the player going away (focus lost, the window
+// minimised, the page hidden, the last pad unplugged), and only in a game
+// under way; a game over stays over, a start screen waits anyway.
+struct PauseCase {
+    const char* name;
+    bool underWay;       // a game under way, or still on the start screen
+    bool over;           // the game has just ended
+    ScriptedFrame frame; // then this frame
+    Screen screen;       // shown after it
+};
+class WhatPauses : public FrameLoopRunTest, public testing::WithParamInterface<PauseCase> {};
+
+TEST_P(WhatPauses, OnlyAGameUnderWay) {
+    std::vector<ScriptedFrame> frames;
+    if (GetParam().underWay) frames = gameUnderWay();
+    if (GetParam().over) frames.push_back({{}, 0.01, [](Game& g) { g.world->gameOver = true; }});
+    frames.push_back(GetParam().frame);
+    frames.push_back({});
+    const auto shown = run(frames);
+    EXPECT_EQ(shown.back().screen, GetParam().screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pause, WhatPauses,
+    testing::Values(PauseCase{"P", true, false, {{kKeyP}}, Screen::Paused},
+                    PauseCase{"PlayerAway", true, false, {{}, 0.01, {}, true}, Screen::Paused},
+                    PauseCase{"PAndAwayInOneFrame", true, false, {{kKeyP}, 0.01, {}, true}, Screen::Paused},
+                    PauseCase{"POnTheStartScreen", false, false, {{kKeyP}}, Screen::Waiting},
+                    PauseCase{"AwayOnTheStartScreen", false, false, {{}, 0.01, {}, true}, Screen::Waiting},
+                    PauseCase{"PAfterGameOver", true, true, {{kKeyP}}, Screen::Over},
+                    PauseCase{"AwayAfterGameOver", true, true, {{}, 0.01, {}, true}, Screen::Over}),
+    [](const testing::TestParamInfo<PauseCase>& info) { return info.param.name; });
+
+// The player going away pauses in the frame it happens: that frame's
+// update is already held back.
+TEST_F(FrameLoopRunTest, GoingAwayHoldsBackThatFramesUpdate) {
+    std::vector<ScriptedFrame> frames = gameUnderWay();
+    frames.push_back({{}, 30.0, {}, true});
+    const auto shown = run(frames);
+    EXPECT_EQ(shown.back().screen, Screen::Paused);
+    EXPECT_FLOAT_EQ(shown.back().stepTimer, World::kStepPeriod);
+    EXPECT_FALSE(game.world->gameOver);
+}
+
+// A game's end is measured against the best in the frame that ends it, and
+// a new best is kept at once; one that is not beaten leaves the store alone.
+TEST_F(FrameLoopRunTest, TheBestIsShownAtGameOverAndKeptWhenBeaten) {
+    auto endOn = [](int score) {
+        return [score](Game& g) {
+            g.world->score = score;
+            g.world->gameOver = true;
+        };
+    };
+    run({{}, {{}, 0.01, endOn(300)}, {}, {{kKeySpace}}, {}, {{}, 0.01, endOn(200)}, {}});
+    ASSERT_EQ(screens.size(), 3u); // over, the new game's start, over
+    EXPECT_EQ(screens[0], std::make_pair(Screen::Over, 300));
+    EXPECT_EQ(bests[0].points, 300);
+    EXPECT_TRUE(bests[0].isNew);
+    EXPECT_EQ(screens[2], std::make_pair(Screen::Over, 200));
+    EXPECT_EQ(bests[2].points, 300);
+    EXPECT_FALSE(bests[2].isNew);
+    EXPECT_EQ(home.text(), "coilrun-store 1\nbest 300\n");
+}
+
+TEST_F(FrameLoopRunTest, AFirstGameThatScoresNothingSavesNothing) {
+    run({{}, {{}, 0.01, [](Game& g) { g.world->gameOver = true; }}, {}});
+    ASSERT_EQ(bests.size(), 1u);
+    EXPECT_EQ(bests[0].points, 0);
+    EXPECT_FALSE(bests[0].isNew);
+    EXPECT_EQ(game.best.points, 0);
+    // Not even the folder: it is made when something is first saved.
+    EXPECT_FALSE(std::filesystem::exists(home.folder()));
 }
 
 // The window's keys: each fresh press switches once, whatever the game does,

@@ -13,12 +13,15 @@ namespace {
 
 using Slots = std::vector<std::optional<PadReading>>;
 
-// The keys held, as letters: U R D L and S for Space; "" for none.
+// The keys held, as letters: U R D L, S for Space and P; "" for none. Then
+// "-" in the frame the last pad went.
 std::string heldKeys(const PadInput& pads) {
     std::string s;
-    for (const auto& [key, letter] : {std::pair{kKeyUp, 'U'}, std::pair{kKeyRight, 'R'}, std::pair{kKeyDown, 'D'},
-                                      std::pair{kKeyLeft, 'L'}, std::pair{kKeySpace, 'S'}})
+    for (const auto& [key, letter] :
+         {std::pair{kKeyUp, 'U'}, std::pair{kKeyRight, 'R'}, std::pair{kKeyDown, 'D'},
+          std::pair{kKeyLeft, 'L'}, std::pair{kKeySpace, 'S'}, std::pair{kKeyP, 'P'}})
         if (pads.holds(key)) s += letter;
+    if (pads.lastPadRemoved()) s += '-';
     return s;
 }
 
@@ -53,19 +56,27 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PadCase{"NoPadHoldsNothing", {{}, {std::nullopt, std::nullopt}}, {"", ""}},
         PadCase{"DpadPressedAndReleased",
-                {{dpad(false, false, false, true)}, {dpad(false, false, false, true)}, {kNothing},
+                {{dpad(false, false, false, true)},
+                 {dpad(false, false, false, true)},
+                 {kNothing},
                  {dpad(true, false, false, false)}},
                 {"L", "L", "", "U"}},
         PadCase{"DpadTwoDirectionsHoldBoth", {{dpad(true, true, false, false)}}, {"UR"}},
-        PadCase{"AAndStartHoldSpaceBackNothing",
+        // Start is Space and P: it pauses and resumes a game under way, and
+        // starts a new one after a game over; the frame loop tells which.
+        PadCase{"AHoldsSpaceStartSpaceAndP",
                 {{PadReading{.a = true}}, {kNothing}, {PadReading{.start = true}}},
-                {"S", "", "S"}},
+                {"S", "", "SP"}},
         // The stick: held past 0.5, let go below 0.3, nothing in between changes.
         PadCase{"StickRestingNeverSteers",
                 {{stick(0.2f, -0.25f)}, {stick(-0.29f, 0.1f)}, {stick(0.49f, 0.0f)}},
                 {"", "", ""}},
         PadCase{"StickThresholdAndHysteresis",
-                {{stick(0.5f, 0)}, {stick(0.45f, 0)}, {stick(0.31f, 0)}, {stick(0.29f, 0)}, {stick(0.45f, 0)},
+                {{stick(0.5f, 0)},
+                 {stick(0.45f, 0)},
+                 {stick(0.31f, 0)},
+                 {stick(0.29f, 0)},
+                 {stick(0.45f, 0)},
                  {stick(0.55f, 0)}},
                 {"R", "R", "R", "", "", "R"}},
         PadCase{"StickNearTheThresholdDoesNotChatter",
@@ -79,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         PadCase{"DiagonalDoesNotFlipWhileHeldFirmly",
                 {{stick(-0.7f, 0)}, {stick(-0.6f, -0.65f)}, {stick(-0.65f, -0.6f)}, {stick(-0.2f, -0.8f)}},
                 {"L", "L", "L", "U"}},
-        PadCase{"StickAndDpadTogether", {{PadReading{.left = true, .stickX = 0.0f, .stickY = -0.9f}}}, {"UL"}},
+        PadCase{
+            "StickAndDpadTogether", {{PadReading{.left = true, .stickX = 0.0f, .stickY = -0.9f}}}, {"UL"}},
         // Several pads: each holds its own, the game sees them all.
         PadCase{"TwoPads",
                 {{dpad(false, false, false, true), stick(0.9f, 0)}, {kNothing, PadReading{.a = true}}},
@@ -89,8 +101,16 @@ INSTANTIATE_TEST_SUITE_P(
         // when a pad comes back in its slot.
         PadCase{"RemovedMidPress",
                 {{dpad(false, false, false, true)}, {std::nullopt}, {stick(0.4f, 0)}},
-                {"L", "", ""}},
-        PadCase{"StickRemovedMidPush", {{stick(0.9f, 0)}, {std::nullopt}, {stick(0.4f, 0)}}, {"R", "", ""}}),
+                {"L", "-", ""}},
+        PadCase{"StickRemovedMidPush", {{stick(0.9f, 0)}, {std::nullopt}, {stick(0.4f, 0)}}, {"R", "-", ""}},
+        // The player's last pad gone: said in that frame alone. One of two
+        // gone is not the player gone.
+        PadCase{"LastPadUnplugged", {{kNothing}, {std::nullopt}, {std::nullopt}}, {"", "-", ""}},
+        PadCase{"OneOfTwoUnplugged", {{kNothing, kNothing}, {std::nullopt, kNothing}}, {"", ""}},
+        PadCase{"BothUnpluggedOneByOne",
+                {{kNothing, kNothing}, {kNothing, std::nullopt}, {std::nullopt, std::nullopt}},
+                {"", "", "-"}},
+        PadCase{"NeverAPad", {{}, {}}, {"", ""}}),
     [](const testing::TestParamInfo<PadCase>& info) { return info.param.name; });
 
 } // namespace

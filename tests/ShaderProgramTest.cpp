@@ -1,6 +1,6 @@
 #include "render/ShaderProgram.h"
 
-#include "StdoutCapture.h"
+#include "OutputCapture.h"
 #include "TempDataDir.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ TEST(ShaderProgramTest, GoodShadersBuildSilently) {
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
-    StdoutCapture out;
+    OutputCapture out;
     ShaderProgram program("ok.vert", "ok.frag");
     linkProgram(program, {{"position", 2, 16, 0, 0}});
     GLint linked = GL_FALSE;
@@ -42,7 +42,7 @@ TEST(ShaderProgramTest, EachFailedCompileIsReportedVertexFirstAndTheProgramStill
     TempDataDir dir;
     dir.write("bad.vert", "#version 150 core\nvoid main() { vertex_oops(); }\n");
     dir.write("bad.frag", "#version 150 core\nvoid main() { fragment_oops(); }\n");
-    StdoutCapture out;
+    OutputCapture out;
     ShaderProgram program("bad.vert", "bad.frag");
     const std::string text = out.text();
 
@@ -63,7 +63,7 @@ TEST(ShaderProgramTest, EachFailedCompileIsReportedVertexFirstAndTheProgramStill
 TEST(ShaderProgramTest, MissingFileCompilesAsEmptyTextAndIsReported) {
     TempDataDir dir;
     dir.write("ok.frag", kFragment);
-    StdoutCapture out;
+    OutputCapture out;
     ShaderProgram program("absent.vert", "ok.frag");
     const std::string text = out.text();
     EXPECT_EQ(text.rfind("Shader Error:\n  ", 0), 0u) << text;
@@ -77,7 +77,7 @@ TEST(ShaderProgramTest, LongLogIsCutTo511Characters) {
     source += "}\n";
     dir.write("long.vert", source);
     dir.write("ok.frag", kFragment);
-    StdoutCapture out;
+    OutputCapture out;
     ShaderProgram program("long.vert", "ok.frag");
     const std::string text = out.text();
     const std::string header = "Shader Error:\n  ";

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Runs a command against a private Xvfb server, so tests that open windows or
-# send key presses never share a display. Xvfb picks a free display number.
+# send key presses never share a display, and with a private, empty store for
+# the game's best score. Xvfb picks a free display number.
 # COILRUN_SCREEN sets the screen's size (800x600x24, the game's window, unless
 # set: Wine wants room for its own placing of the window).
 set -u
@@ -17,6 +18,9 @@ for _ in $(seq 200); do
 done
 [ -s "$dir/display" ] || { echo "with-display: Xvfb gave no display" >&2; kill "$xvfb"; exit 1; }
 export DISPLAY=":$(head -n1 "$dir/display")"
+# The games a test plays keep their best score here, never in the player's
+# own store; each run starts with none.
+export XDG_DATA_HOME="$dir/data-home"
 "$@"
 status=$?
 kill "$xvfb" 2>/dev/null

@@ -171,10 +171,17 @@ std::optional<PadReading> readPad(int joystick) {
 // the game runs: a slot without a pad holds nothing.
 void Platform::pollEvents() {
     glfwPollEvents();
+    // Read once a frame: the game registers no callbacks for input.
+    const bool nowFocused = glfwGetWindowAttrib(window, GLFW_FOCUSED);
+    const bool nowIconified = glfwGetWindowAttrib(window, GLFW_ICONIFIED);
+    wentAway = (focused && !nowFocused) || (!iconified && nowIconified);
+    focused = nowFocused;
+    iconified = nowIconified;
     std::array<std::optional<PadReading>, PadInput::kSlots> slots;
     static_assert(PadInput::kSlots == GLFW_JOYSTICK_LAST + 1);
     for (int joystick = 0; joystick < PadInput::kSlots; ++joystick) slots[joystick] = readPad(joystick);
     pads.update(slots);
+    wentAway = wentAway || pads.lastPadRemoved();
 }
 
 void Platform::requestClose() const { glfwSetWindowShouldClose(window, GLFW_TRUE); }
@@ -188,7 +195,7 @@ PixelSize Platform::framebufferSize() const {
 }
 
 // The picture says it: the window has no words beside it.
-void Platform::screenChanged(Screen, int) const {}
+void Platform::screenChanged(Screen, int, BestScore) const {}
 
 void Platform::toggleFullScreen() {
     if (glfwGetWindowMonitor(window)) {

@@ -4,28 +4,28 @@
 #include <string>
 #include <unistd.h>
 
-// Collects everything written to standard output, at the descriptor level, so
-// output from printf and fputs alike is caught.
-class StdoutCapture {
+// Collects everything written to standard output (or error), at the
+// descriptor level, so output from printf and fputs alike is caught.
+class OutputCapture {
 public:
-    StdoutCapture() {
-        std::fflush(stdout);
+    explicit OutputCapture(std::FILE* stream = stdout) : stream(stream), fd(fileno(stream)) {
+        std::fflush(stream);
         file = std::tmpfile();
-        saved = dup(1);
-        dup2(fileno(file), 1);
+        saved = dup(fd);
+        dup2(fileno(file), fd);
     }
-    ~StdoutCapture() {
+    ~OutputCapture() {
         if (saved >= 0) text();
         std::fclose(file);
     }
-    StdoutCapture(const StdoutCapture&) = delete;
-    StdoutCapture& operator=(const StdoutCapture&) = delete;
+    OutputCapture(const OutputCapture&) = delete;
+    OutputCapture& operator=(const OutputCapture&) = delete;
 
     // Stops capturing and returns what was written.
     std::string text() {
         if (saved >= 0) {
-            std::fflush(stdout);
-            dup2(saved, 1);
+            std::fflush(stream);
+            dup2(saved, fd);
             close(saved);
             saved = -1;
         }
@@ -37,6 +37,8 @@ public:
     }
 
 private:
+    std::FILE* stream = nullptr;
+    int fd = -1;
     std::FILE* file = nullptr;
     int saved = -1;
 };
