@@ -4,10 +4,13 @@
 // on a loaded machine the game may draw only a few frames a second.
 #include "GameProcess.h"
 #include "ScreenProbes.h"
+#include "TempStoreHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -127,6 +130,148 @@ TEST_F(EndToEndTest, ATapShorterThanAFrameStillStartsTheGame) {
     EXPECT_TRUE(GameProcess::waitUntil(kDeadline, [] { return !showsStartPrompt(screenshot("after-tap")); }))
         << "the tap was lost: the start prompt stayed";
     EXPECT_EQ(game.quitWithEscape(kDeadline), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The game's window, as xdotool names it; empty when there is none.
+std::string gameWindow() {
+    std::string id;
+    if (std::FILE* search = popen("xdotool search --name '^Coilrun$' 2>/dev/null", "r")) {
+        char line[64];
+        if (std::fgets(line, sizeof line, search)) id = line;
+        pclose(search);
+    }
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
+    return id;
+}
+
+// A game under way, seen on the screen: Left, and at full speed the snake
+// can reach the edge between two looks, so a game seen over is started
+// again with Space until a look finds one playing.
+bool startAGame(GameProcess& game) {
+    const World first = firstWorld();
+    return GameProcess::waitUntil(kDeadline, [&] {
+        FontImage shot;
+        game.holdKeyUntil("Left", kDeadline, [&] {
+            shot = screenshot("start");
+            return showsPlaying(shot, first) || showsGameOver(shot);
+        });
+        if (showsPlaying(shot, first)) return true;
+        game.holdKeyUntil("space", kDeadline, [&] { return showsStartPrompt(screenshot("again")); });
+        return false;
+    });
+}
+
+// A game the snake may end before the pause lands: played again until a
+// pause is seen. `pause` makes the player go and returns once it has.
+template <typename Pause> bool pauseAGame(GameProcess& game, Pause pause) {
+    return GameProcess::waitUntil(kDeadline, [&] {
+        if (!startAGame(game)) return false;
+        FontImage shot;
+        pause([&] {
+            shot = screenshot("pausing");
+            return showsPaused(shot) || showsGameOver(shot);
+        });
+        if (showsPaused(shot)) return true;
+        game.holdKeyUntil("space", kDeadline, [&] { return showsStartPrompt(screenshot("again")); });
+        return false;
+    });
+}
+
+// The rows of the board, where a game under way moves and a paused one does not.
+bool boardSame(const FontImage& a, const FontImage& b) {
+    const int from = static_cast<int>(kTitleText.y + kTitleText.size) + 2, to = kPausedText.y - 5;
+    return std::equal(a.pixels.begin() + from * kW * 3, a.pixels.begin() + to * kW * 3,
+                      b.pixels.begin() + from * kW * 3);
+}
+
+// P pauses a game under way: its scene stands still, blurred, under
+// "Paused", for as long as it takes; P again and the game goes on.
+TEST_F(EndToEndTest, PPausesAGameAndResumesIt) {
+    const double sharp = roughness(screenshot("waiting"), 400, 560);
+    ASSERT_TRUE(pauseAGame(game, [&](auto paused) { game.holdKeyUntil("p", kDeadline, paused); }))
+        << "never seen paused after P";
+    const FontImage paused = screenshot("paused");
+    EXPECT_LT(roughness(paused, 400, 560), 0.7 * sharp) << "the scene is blurred";
+    EXPECT_FALSE(showsGameOver(paused));
+    ASSERT_TRUE(game.waitForRateLines(2, kDeadline)); // whole frames go by
+    const FontImage later = screenshot("still-paused");
+    EXPECT_TRUE(showsPaused(later));
+    EXPECT_TRUE(boardSame(paused, later)) << "the paused game moved";
+
+    FontImage resumed;
+    ASSERT_TRUE(game.holdKeyUntil("p", kDeadline, [&] {
+        resumed = screenshot("resumed");
+        return !showsPaused(resumed);
+    })) << "still paused after P";
+    // It runs on, into the edge it was heading for.
+    EXPECT_TRUE(GameProcess::waitUntil(kDeadline, [] { return showsGameOver(screenshot("over")); }));
+    EXPECT_EQ(game.quitWithEscape(kDeadline), 0);
+}
+
+// The player's focus taken by another window pauses the game at once.
+TEST_F(EndToEndTest, FocusTakenByAnotherWindowPausesTheGame) {
+    const std::string window = gameWindow();
+    ASSERT_FALSE(window.empty());
+    const std::string focus = "xdotool windowfocus --sync " + window;
+    ASSERT_EQ(std::system(focus.c_str()), 0);
+    auto takeFocus = [&](auto paused) {
+        // A small window of another program, which takes the focus.
+        std::FILE* other = popen(
+            "exec xmessage -geometry 200x50+0+0 -name coilrun-e2e-other 'another window' 2>/dev/null", "r");
+        std::string otherWindow;
+        GameProcess::waitUntil(kDeadline, [&] {
+            std::FILE* search = popen("xdotool search --classname coilrun-e2e-other 2>/dev/null", "r");
+            char line[64] = "";
+            if (search) {
+                if (!std::fgets(line, sizeof line, search)) line[0] = '\0';
+                pclose(search);
+            }
+            otherWindow = line;
+            return !otherWindow.empty();
+        });
+        if (!otherWindow.empty() &&
+            std::system(
+                ("xdotool windowfocus --sync " + otherWindow.substr(0, otherWindow.size() - 1)).c_str()) == 0)
+            GameProcess::waitUntil(kDeadline, paused);
+        else
+            paused();
+        std::system("xdotool search --classname coilrun-e2e-other windowkill >/dev/null 2>&1");
+        pclose(other);
+        // The keys of the next try go to the game.
+        std::system(focus.c_str());
+    };
+    ASSERT_TRUE(pauseAGame(game, takeFocus)) << "never seen paused with the focus taken";
+    EXPECT_TRUE(game.running());
+    EXPECT_EQ(game.quitWithEscape(kDeadline), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A game ends: its Game Over shows the best the store holds, as a second run
+// after the one that scored it. Its score of 0 beats nothing, and the store
+// is left as it was.
+TEST(EndToEndBest, GameOverShowsTheStoredBest) {
+    TempStoreHome home;
+    home.write("coilrun-store 1\nbest 1300\n");
+    GameProcess game{gameCommand(COILRUN_BINARY), gameFolder(COILRUN_SOURCE_DIR)};
+    ASSERT_TRUE(game.waitForWindow(kDeadline)) << game.output();
+    ASSERT_TRUE(game.waitForLine(kDeadline, isFrameRateLine));
+    FontImage over;
+    ASSERT_TRUE(game.holdKeyUntil("Left", kDeadline, [&] {
+        over = screenshot("best");
+        return showsGameOver(over);
+    })) << "no \"Game Over\" after Left";
+    EXPECT_TRUE(showsLine(over, kBestText, "Best: 1300", fontWidths(gameFolder(COILRUN_SOURCE_DIR))))
+        << "the best line is " << inkWidth(over, kBestText) << " pixels wide";
+    EXPECT_EQ(game.quitWithEscape(kDeadline), 0);
+    EXPECT_EQ(home.text(), "coilrun-store 1\nbest 1300\n");
+    EXPECT_EQ(game.errorOutput(), "");
 }
 
 } // namespace

@@ -125,7 +125,8 @@ void expectScene(Frame& f, const World& world) {
     // At a scale, the target is the picture's size: its viewport says so.
     // At the design's size the initial viewport serves, and none is set.
     if (!gLayout.isDesign())
-        f.add("glViewport(0, 0, " + std::to_string(gLayout.width) + ", " + std::to_string(gLayout.height) + ")");
+        f.add("glViewport(0, 0, " + std::to_string(gLayout.width) + ", " + std::to_string(gLayout.height) +
+              ")");
     f.add("glEnable(GL_DEPTH_TEST)");
     f.add("glClearColor(" + num(kClearColour.x) + ", " + num(kClearColour.y) + ", " + num(kClearColour.z) +
           ", 1)");
@@ -303,6 +304,9 @@ Frame expectFrame(const World& world) {
     if (world.gameOver) {
         text.line(kGameOverText);
         text.line(kRestartPromptText);
+        // The traced game is the first in an empty store, and scores nothing:
+        // its best is 0, and no new one.
+        text.line(kBestText, kBestLabel + std::to_string(world.score));
     } else if (world.direction == Direction::None) {
         text.line(kStartPromptText);
     }

@@ -3,11 +3,14 @@
 // order, and with how much time.
 #include "app/FrameLoop.h"
 #include "app/Game.h"
+#include "game/Autopilot.h"
 #include "game/World.h"
 
 #include "OutputCapture.h"
+#include "ScreenProbes.h"
 #include "TempDataDir.h"
 #include "TempStoreHome.h"
+#include "WindowPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,8 @@ struct ScriptedFrame {
     double seconds = 0.01; // the clock moves on by this much in the frame's poll
     std::function<void(Game&)> duringPoll = {};
     bool away = false; // the player goes (focus lost, window minimised) in this frame's poll
+    // When set, the keys held come from the game as the frame starts, not from `keys`.
+    std::function<std::vector<int>(const Game&)> steer = {};
 };
 
 // What the World looked like when a frame was shown.
@@ -40,7 +45,11 @@ public:
     ScriptedPlatform(Game& game, std::vector<ScriptedFrame> frames, double start)
         : game(game), frames(std::move(frames)), clock(start) {}
 
-    bool keyPressed(int key) const {
+    bool keyPressed(int key) {
+        if (frames[frame].steer && steered != frame) {
+            frames[frame].keys = frames[frame].steer(game);
+            steered = frame;
+        }
         const std::vector<int>& keys = frames[frame].keys;
         return std::find(keys.begin(), keys.end(), key) != keys.end();
     }
@@ -73,7 +82,8 @@ private:
     Game& game;
     std::vector<ScriptedFrame> frames;
     std::size_t frame = 0;
-    double clock = 0; // seconds
+    std::size_t steered = SIZE_MAX; // the frame whose keys `steer` gave
+    double clock = 0;               // seconds
     bool closeAsked = false;
 };
 
@@ -262,6 +272,59 @@ TEST_F(FrameLoopRunTest, TheBestIsShownAtGameOverAndKeptWhenBeaten) {
     EXPECT_EQ(bests[2].points, 300);
     EXPECT_FALSE(bests[2].isNew);
     EXPECT_EQ(home.text(), "coilrun-store 1\nbest 300\n");
+}
+
+// A game played for points: the simple player steers until it has scored
+// `points`, then the snake runs on into whatever is ahead; Escape once the
+// game is over, so its first Game Over frame is the last one drawn.
+std::vector<ScriptedFrame> playFor(int points) {
+    ScriptedFrame frame{.keys = {},
+                        .seconds = World::kStepPeriod,
+                        .duringPoll = {},
+                        .away = false,
+                        .steer = [points](const Game& game) -> std::vector<int> {
+                            const World& world = *game.world;
+                            if (world.gameOver) return {kKeyEscape};
+                            if (world.score >= points && world.direction != Direction::None) return {};
+                            for (const TurnKey& turn : kTurnKeys)
+                                if (turn.direction == chooseTurn(world)) return {turn.key};
+                            return {};
+                        }};
+    return std::vector<ScriptedFrame>(5000, frame);
+}
+
+// Scored for real, through the frame loop: the Game Over frame reads "New
+// best", and the store keeps it; the next run, a new Game and store, shows
+// it as the best to beat.
+TEST_F(FrameLoopRunTest, AScoringGameIsANewBestAndTheNextRunShowsIt) {
+    run(playFor(300));
+    ASSERT_TRUE(game.world->gameOver) << "the game never ended";
+    const int score = game.world->score;
+    ASSERT_GE(score, 300);
+    const FontImage over = readWindowPixels(kWindowWidth, kWindowHeight);
+    EXPECT_TRUE(showsGameOver(over));
+    EXPECT_TRUE(
+        showsLine(over, kBestText, kNewBestLabel + std::to_string(score), fontWidths(COILRUN_SOURCE_DIR)))
+        << "the best line is " << inkWidth(over, kBestText) << " pixels wide";
+    EXPECT_EQ(home.text(), "coilrun-store 1\nbest " + std::to_string(score) + "\n");
+
+    Store nextStore;
+    nextStore.load();
+    Game next;
+    std::vector<ScriptedFrame> intoTheEdge = playFor(0);
+    intoTheEdge.front().keys = {kKeyLeft};
+    intoTheEdge.front().steer = {};
+    ScriptedPlatform platform(next, intoTheEdge, 0.0);
+    OutputCapture out; // frame-rate lines
+    runFrameLoop(platform, next, nextStore, 0.0);
+    ASSERT_TRUE(next.world->gameOver);
+    EXPECT_EQ(next.world->score, 0);
+    const FontImage again = readWindowPixels(kWindowWidth, kWindowHeight);
+    EXPECT_TRUE(
+        showsLine(again, kBestText, kBestLabel + std::to_string(score), fontWidths(COILRUN_SOURCE_DIR)))
+        << "the best line is " << inkWidth(again, kBestText) << " pixels wide";
+    EXPECT_FALSE(
+        showsLine(again, kBestText, kNewBestLabel + std::to_string(score), fontWidths(COILRUN_SOURCE_DIR)));
 }
 
 TEST_F(FrameLoopRunTest, AFirstGameThatScoresNothingSavesNothing) {

@@ -315,8 +315,31 @@ TEST_F(GameRenderTest, GameOverBlursAndShowsItsTextInTheSameFrame) {
     EXPECT_GE(gameOver.x0, over.x - half - 1);
     EXPECT_LE(gameOver.x1, over.x + half + over.size);
     EXPECT_GE(gameOver.y0, over.y);
-    // Nothing below the restart prompt: no start prompt, nothing else.
-    EXPECT_EQ(changedIn(frame, blurred, 0, restart.y + restart.size + 2, kW, kH).count, 0);
+    // Under the restart prompt the best line, and nothing below it: no start
+    // prompt, nothing else.
+    const int belowRestart = static_cast<int>(restart.y + restart.size) + 2;
+    const int belowBest = static_cast<int>(kBestText.y + kBestText.size) + 2;
+    EXPECT_GT(changedIn(frame, blurred, 0, belowRestart, kW, belowBest).count, 100);
+    EXPECT_EQ(changedIn(frame, blurred, 0, belowBest, kW, kH).count, 0);
+}
+
+// A paused game: its scene blurred as at Game Over, under "Paused" and its
+// prompt; the title and the score stay.
+TEST_F(GameRenderTest, PausedBlursAndShowsItsText) {
+    World& w = *game.world;
+    w.queueTurn(Direction::Left);
+    for (int i = 0; i < 10 && w.direction == Direction::None; ++i) w.update(World::kStepPeriod);
+    game.togglePause();
+    ASSERT_EQ(game.screen(), Screen::Paused);
+    const Image blurred = composedScene(true);
+    const Image frame = renderedFrame();
+    const int titleBand = static_cast<int>(kTitleText.y + kTitleText.size) + 2;
+    EXPECT_GT(changedIn(frame, blurred, 0, 0, kW, titleBand).count, 500) << "the title and the score";
+    EXPECT_EQ(changedIn(frame, blurred, 0, titleBand, kW, kPausedText.y - 5).count, 0);
+    EXPECT_GT(changedIn(frame, blurred, 0, kPausedText.y - 5, kW, kResumePromptText.y).count, 1000);
+    const int belowPrompt = static_cast<int>(kResumePromptText.y + kResumePromptText.size) + 2;
+    EXPECT_GT(changedIn(frame, blurred, 0, kResumePromptText.y, kW, belowPrompt).count, 100);
+    EXPECT_EQ(changedIn(frame, blurred, 0, belowPrompt, kW, kH).count, 0);
 }
 
 TEST_F(GameRenderTest, RestartReplacesOnlyAFinishedWorld) {

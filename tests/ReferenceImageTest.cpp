@@ -148,8 +148,7 @@ TEST_P(ReferenceImage, ScreenLooksAsItsPicture) {
     const FontImage actual = readWindowPixels(layout.width, layout.height);
 
     const fs::path reference =
-        fs::path(COILRUN_SOURCE_DIR) / "tests" / "reference" /
-        pictureName(screen.name, scale);
+        fs::path(COILRUN_SOURCE_DIR) / "tests" / "reference" / pictureName(screen.name, scale);
     const char* update = std::getenv("COILRUN_UPDATE_REFERENCES");
     if (update && std::string(update) == "1") {
         fs::create_directories(reference.parent_path());
@@ -188,6 +187,11 @@ TEST_P(ReferenceImage, ScreenLooksAsItsPicture) {
 INSTANTIATE_TEST_SUITE_P(Screens, ReferenceImage,
                          testing::Values(Screen{"waiting", [](Game&) {}}, Screen{"playing", play},
                                          Screen{"game-over", lose},
+                                         Screen{"paused",
+                                                [](Game& game) {
+                                                    play(game);
+                                                    game.togglePause();
+                                                }},
                                          Screen{"restarted",
                                                 [](Game& game) {
                                                     lose(game);

@@ -8,9 +8,12 @@
 
 #include "render/FontImage.h"
 #include "render/SceneLook.h"
+#include "render/TextLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -55,6 +58,7 @@ struct Counts {
     int bright = 0; // near-white text, such as the prompts
     int red = 0;    // "Game Over"
     int lit = 0;    // anything well above the dark background, such as the title
+    int blue = 0;   // "Paused", and not the snake's blue-green
 };
 inline Counts countIn(const FontImage& img, int x0, int y0, int x1, int y1) {
     Counts c;
@@ -64,6 +68,7 @@ inline Counts countIn(const FontImage& img, int x0, int y0, int x1, int y1) {
             c.bright += p[0] > 180 && p[1] > 180 && p[2] > 180;
             c.red += p[0] > 140 && p[1] < 70 && p[2] < 50;
             c.lit += p[0] > 60 && p[1] > 60 && p[2] > 60;
+            c.blue += p[2] > 120 && p[2] > p[1] + 30 && p[2] > p[0] + 60;
         }
     return c;
 }
@@ -76,6 +81,45 @@ inline bool showsStartPrompt(const FontImage& image) {
 }
 inline bool showsGameOver(const FontImage& image) {
     return image.width == kWindowWidth && countIn(image, areaOf(kGameOverText)).red > 1000;
+}
+inline bool showsPaused(const FontImage& image) {
+    return image.width == kWindowWidth && countIn(image, areaOf(kPausedText)).blue > 1000;
+}
+
+// How wide the line of `row` is drawn, in pixels: from the first to the last
+// column of its band that holds a letter's dark outline (the blurred scene
+// behind it has none so dark). 0 for none.
+inline int inkWidth(const FontImage& image, const ScreenText& row) {
+    const Area band = areaOf(row, kWindowWidth / static_cast<int>(row.size) + 1);
+    int first = -1, last = -1;
+    for (int x = band.x0; x < band.x1; ++x)
+        for (int y = band.y0; y < band.y1; ++y) {
+            const unsigned char* p = &image.pixels[(y * image.width + x) * 3];
+            if (std::max({p[0], p[1], p[2]}) < 60) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The font's advance widths, from the data/font.csv under `folder`.
+inline std::array<int, kFontEntries> fontWidths(const std::string& folder) {
+    std::FILE* list = std::fopen((folder + "/data/font.csv").c_str(), "r");
+    const FontTables font = buildFontTables(list, 512, 512);
+    if (list) std::fclose(list);
+    return font.charWidths;
+}
+
+// Whether the line of `row` reads `text`, judged by its width: as wide as the
+// font sets that text, give or take the first and last letters' margins.
+// "Best: 300" and "New best: 300" differ by four letters, some 40 pixels.
+inline bool showsLine(const FontImage& image, const ScreenText& row, const std::string& text,
+                      const std::array<int, kFontEntries>& widths) {
+    const float set = textWidth(widths, text, row.size);
+    const int drawn = inkWidth(image, row);
+    return drawn > 0 && std::abs(drawn - set) < row.size * 0.6f;
 }
 
 // The title, the score and the start prompt, as the start screen draws them.

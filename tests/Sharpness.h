@@ -24,7 +24,8 @@ inline Grey greyOf(const FontImage& image, int x0, int y0, int width, int height
     Grey g{width, height, std::vector<float>(static_cast<std::size_t>(width) * height)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const unsigned char* p = &image.pixels[(static_cast<std::size_t>(y0 + y) * image.width + x0 + x) * 3];
+            const unsigned char* p =
+                &image.pixels[(static_cast<std::size_t>(y0 + y) * image.width + x0 + x) * 3];
             g.v[static_cast<std::size_t>(y) * width + x] = 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
         }
     return g;
@@ -50,7 +51,8 @@ inline Grey resampled(const Grey& g) {
         for (int x = 0; x < back.width; x += 2) {
             const float mean = (g.at(x, y) + g.at(x + 1, y) + g.at(x, y + 1) + g.at(x + 1, y + 1)) / 4;
             for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx) back.v[static_cast<std::size_t>(y + dy) * back.width + x + dx] = mean;
+                for (int dx = 0; dx < 2; ++dx)
+                    back.v[static_cast<std::size_t>(y + dy) * back.width + x + dx] = mean;
         }
     return back;
 }
@@ -69,8 +71,8 @@ inline FontImage scaledUp(const FontImage& image, int factor) {
     out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 3);
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x)
-            std::copy_n(&image.pixels[(static_cast<std::size_t>(y / factor) * image.width + x / factor) * 3], 3,
-                        &out.pixels[(static_cast<std::size_t>(y) * out.width + x) * 3]);
+            std::copy_n(&image.pixels[(static_cast<std::size_t>(y / factor) * image.width + x / factor) * 3],
+                        3, &out.pixels[(static_cast<std::size_t>(y) * out.width + x) * 3]);
     return out;
 }
 
