@@ -161,6 +161,12 @@ target_link_options(windows_probe_points PRIVATE -static)
 
 # A start-up failure with a line of the test's own (UTF-8), reported as the
 # game reports one: tests/windows-test.sh reads its message box.
+# The game's store for the Windows test: a best saved as a game saves it, so
+# that the next run of coilrun.exe shows it.
+add_executable(windows_store_tool tests/StoreTool.cpp)
+target_link_libraries(windows_store_tool PRIVATE coilrun_store coilrun_warnings)
+target_link_options(windows_store_tool PRIVATE -static)
+
 add_executable(windows_startup_failure_line WIN32 tests/StartupFailureLine.cpp app/desktop/DesktopSystemWindows.cpp)
 target_include_directories(windows_startup_failure_line PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(windows_startup_failure_line PRIVATE coilrun_warnings)

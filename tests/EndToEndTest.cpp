@@ -5,6 +5,7 @@
 #include "GameProcess.h"
 #include "ScreenProbes.h"
 #include "TempStoreHome.h"
+#include "app/Store.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -255,10 +258,26 @@ namespace {
 
 // A game ends: its Game Over shows the best the store holds, as a second run
 // after the one that scored it. Its score of 0 beats nothing, and the store
-// is left as it was.
+// is left as it was. The store is the test's own, with a best of 1300; or,
+// when COILRUN_STORE_FILE names the store the game under test keeps (the
+// Windows game's in its Wine prefix), the best a first run left there.
 TEST(EndToEndBest, GameOverShowsTheStoredBest) {
     TempStoreHome home;
-    home.write("coilrun-store 1\nbest 1300\n");
+    std::string store = fromEnvironment("COILRUN_STORE_FILE");
+    if (store.empty()) {
+        home.write("coilrun-store 1\nbest 1300\n");
+        store = home.file().string();
+    }
+    auto text = [&] {
+        std::ifstream in(store, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = text();
+    const ParsedStore parsed = parseStore(before);
+    ASSERT_TRUE(parsed.verdict == ParsedStore::Verdict::Good && parsed.values.best)
+        << store << ": " << before;
+    const std::string line = kBestLabel + std::to_string(*parsed.values.best);
+
     GameProcess game{gameCommand(COILRUN_BINARY), gameFolder(COILRUN_SOURCE_DIR)};
     ASSERT_TRUE(game.waitForWindow(kDeadline)) << game.output();
     ASSERT_TRUE(game.waitForLine(kDeadline, isFrameRateLine));
@@ -267,10 +286,10 @@ TEST(EndToEndBest, GameOverShowsTheStoredBest) {
         over = screenshot("best");
         return showsGameOver(over);
     })) << "no \"Game Over\" after Left";
-    EXPECT_TRUE(showsLine(over, kBestText, "Best: 1300", fontWidths(gameFolder(COILRUN_SOURCE_DIR))))
-        << "the best line is " << inkWidth(over, kBestText) << " pixels wide";
+    EXPECT_TRUE(showsLine(over, kBestText, line, fontWidths(gameFolder(COILRUN_SOURCE_DIR))))
+        << "not \"" << line << "\": the best line is " << inkWidth(over, kBestText) << " pixels wide";
     EXPECT_EQ(game.quitWithEscape(kDeadline), 0);
-    EXPECT_EQ(home.text(), "coilrun-store 1\nbest 1300\n");
+    EXPECT_EQ(text(), before);
     EXPECT_EQ(game.errorOutput(), "");
 }
 

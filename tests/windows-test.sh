@@ -40,6 +40,10 @@ trap 'wineserver -k 2>/dev/null' EXIT
 # With no window manager the keyboard goes to the window under the pointer:
 # put it where Wine puts the game's window, whatever its size.
 xdotool mousemove 400 300
+# The player's store, %APPDATA%\Coilrun, as the known-folder call finds it in
+# this prefix: each run starts with none, and saves nothing outside the prefix.
+roaming=$(find "$WINEPREFIX/drive_c/users" -mindepth 3 -maxdepth 3 -path '*/AppData/Roaming' ! -path '*/Public/*' | head -n1)
+rm -rf "$roaming/Coilrun"
 
 source "$here/checks.sh"
 # A whole gtest program, or a game played to its end; generous for a loaded
@@ -73,7 +77,7 @@ mkdir -p "$shots"
 # ---- The exe ----
 exe="$build/coilrun.exe"
 imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -f | tr '\n' ' ')
-if [ "$imports" = "GDI32.dll KERNEL32.dll msvcrt.dll OPENGL32.dll SHELL32.dll USER32.dll " ]; then
+if [ "$imports" = "GDI32.dll KERNEL32.dll msvcrt.dll ole32.dll OPENGL32.dll SHELL32.dll USER32.dll " ]; then
     pass "coilrun.exe imports only Windows system DLLs: $imports"
 else
     fail "coilrun.exe imports $imports"
@@ -133,6 +137,38 @@ elif [ "$(head -c 200 "$folder/README.txt" | grep -c $'\r$')" -eq 0 ]; then
     fail "the zip's README.txt has no CR LF ends"
 else
     pass "the zip's README.txt and licences are there, README.txt with CR LF ends"
+fi
+
+# ---- The player's store: %APPDATA%\Coilrun\store.txt ----
+# A best saved as a game saves it, by the game's own store code built for
+# Windows; then the unzipped game, a second run, shows it at Game Over.
+out=$(wine_run "$kProgramLimit" wine "$build/windows_store_tool.exe" 700 2>&1 | tr -d '\r')
+where=$(head -n1 <<<"$out")
+if [ "$(cat "$roaming/Coilrun/store.txt" 2>/dev/null)" = $'coilrun-store 1\nbest 700' ] &&
+    [ "$(winepath -u "$where" 2>/dev/null)" -ef "$roaming/Coilrun/store.txt" ]; then
+    pass "a best saved under Windows lands in %APPDATA%\\Coilrun\\store.txt ($where)"
+else
+    fail "a best saved under Windows is not in $roaming/Coilrun/store.txt" "$out"
+fi
+play "the unzipped game, a second run: its Game Over shows the best the first one saved" \
+    "EndToEndBest.GameOverShowsTheStoredBest" \
+    env COILRUN_GAME="$game" COILRUN_GAME_FOLDER="$folder" COILRUN_SCREENSHOTS="$shots" \
+    COILRUN_STORE_FILE="$roaming/Coilrun/store.txt" "$linux/tests/end_to_end_tests"
+# A profile whose folder has a letter beyond ASCII in its name: the store's
+# path is wide all the way.
+mkdir -p "$WINEPREFIX/drive_c/users/Jürgen/AppData/Roaming"
+folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+wine_run "$kProgramLimit" wine reg add "$folders" /v AppData /t REG_EXPAND_SZ /d 'C:\users\Jürgen\AppData\Roaming' /f \
+    >/dev/null 2>&1
+out=$(wine_run "$kProgramLimit" wine "$build/windows_store_tool.exe" 900 2>&1 | tr -d '\r')
+stored=$(cat "$WINEPREFIX/drive_c/users/Jürgen/AppData/Roaming/Coilrun/store.txt" 2>/dev/null)
+wine_run "$kProgramLimit" wine reg add "$folders" /v AppData /t REG_EXPAND_SZ /d '%USERPROFILE%\AppData\Roaming' /f \
+    >/dev/null 2>&1
+rm -rf "$WINEPREFIX/drive_c/users/Jürgen"
+if [ "$stored" = $'coilrun-store 1\nbest 900' ] && grep -q 'Jürgen' <<<"$out"; then
+    pass "with the profile in C:\\users\\Jürgen, the store is saved there: $(head -n1 <<<"$out")"
+else
+    fail "with the profile in C:\\users\\Jürgen, no store there" "$out"
 fi
 
 # ---- A game pad, as the Linux game's test plays one ----
@@ -340,6 +376,7 @@ inventory() {
     # land in the home folder.
     find "$HOME/.local/share/applications" "$HOME/Desktop" -maxdepth 3 -iname '*coilrun*' 2>/dev/null | sort
 }
+rm -rf "$roaming/Coilrun"
 before=$(inventory)
 out=$(wine_run "$kProgramLimit" wine "$setup" /S /DESKTOPSHORTCUT 2>&1 && wine_run "$kProgramLimit" wineserver -w)
 status=$?
@@ -426,17 +463,22 @@ else
     fail "the uninstall entry in the registry lacks the version, icon or uninstaller" "$entry"
 fi
 
+# A game played with the installed game keeps its best, as any game's would.
+wine_run "$kProgramLimit" wine "$build/windows_store_tool.exe" 400 >/dev/null 2>&1
 out=$(wine_run "$kProgramLimit" wine "$installed/Uninstall.exe" /S 2>&1 && wine_run "$kProgramLimit" wineserver -w)
 status=$?
 after=$(inventory)
+# What the uninstall leaves is the player's store, its folder and nothing else.
+store=$(cd "$WINEPREFIX/drive_c" && realpath --relative-to=. "$roaming/Coilrun")
+left=$(diff <(printf '%s\n' "$before") <(printf '%s\n' "$after") | grep '^[<>]')
 if [ "$status" -ne 0 ]; then
     fail "the silent uninstall: status $status" "$out"
-elif [ "$before" = "$after" ] && ! wine_run "$kProgramLimit" wine reg query \
-    'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Coilrun' >/dev/null 2>&1; then
-    pass "the silent uninstall leaves no file, folder, shortcut (desktop, Start menu) or uninstall entry behind"
+elif grep -qx "> ./$store/store.txt" <<<"$left" && ! grep -v "^> ./$store\(/\|$\)" <<<"$left" >/dev/null &&
+    ! wine_run "$kProgramLimit" wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Coilrun' \
+    >/dev/null 2>&1; then
+    pass "the silent uninstall keeps the player's store (%APPDATA%\\Coilrun) and leaves nothing else: no file, folder, shortcut or uninstall entry"
 else
-    fail "left behind after the uninstall (< before the install, > after the uninstall)" \
-        "$(diff <(printf '%s\n' "$before") <(printf '%s\n' "$after") | grep '^[<>]')"
+    fail "left behind after the uninstall, besides the store (< before the install, > after the uninstall)" "$left"
 fi
 
 summary

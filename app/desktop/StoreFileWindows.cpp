@@ -125,8 +125,7 @@ std::string replaceStore(const std::wstring& where, const std::string& text) {
 
 std::string storeLocation() {
     const std::wstring where = folder();
-    return where.empty() ? "the roaming application data folder (Windows names none)"
-                         : utf8(where + L"\\" + kStoreName);
+    return where.empty() ? "%APPDATA%\\Coilrun\\store.txt" : utf8(where + L"\\" + kStoreName);
 }
 
 StoreRead readStore() {

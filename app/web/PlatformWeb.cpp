@@ -20,8 +20,8 @@ EM_JS(void, showNoWebGl2, (), { Module.showNoWebGl2(); });
 
 // The page queues presses by the game's key codes; it learns them here, so
 // they are written once, in app/Platform.h.
-EM_JS(void, setKeyCodes, (int space, int right, int left, int down, int up),
-      { Module.setKeyCodes(space, right, left, down, up); });
+EM_JS(void, setKeyCodes, (int space, int right, int left, int down, int up, int pause),
+      { Module.setKeyCodes(space, right, left, down, up, pause); });
 
 // Presses queued by the page in the order made: keys (one pressed and released
 // between two polls would be lost to GLFW's key state), a swipe's arrow, a
@@ -46,8 +46,18 @@ EM_JS(void, readPagePads, (int* held, float* sticks, int slots), {
     }
 });
 
-// The page puts a screen's change into words (app/Screen.h's values).
-EM_JS(void, pageScreenChanged, (int screen, int score), { Module.screenChanged(screen, score); });
+// The page puts a screen's change into words (app/Screen.h's values), with the
+// best as Game Over shows it.
+EM_JS(void, pageScreenChanged, (int screen, int score, int best, bool newBest),
+      { Module.screenChanged(screen, score, best, newBest); });
+
+// Whether the player went since the last poll: the page was hidden, or its
+// window lost the focus. The page notes the moment; the game takes it once.
+EM_JS(bool, pagePlayerWentAway, (), {
+    const away = Module.playerWentAway;
+    Module.playerWentAway = false;
+    return away;
+});
 
 // Returns at the browser's next animation frame: one game frame per frame
 // shown, none while the tab is hidden, none while the context is lost (the
@@ -78,7 +88,7 @@ bool Platform::load() {
         return false;
     }
     glfwMakeContextCurrent(window);
-    setKeyCodes(kKeySpace, kKeyRight, kKeyLeft, kKeyDown, kKeyUp);
+    setKeyCodes(kKeySpace, kKeyRight, kKeyLeft, kKeyDown, kKeyUp, kKeyP);
     // No loader: emscripten links the GL entry points. No swap interval: the
     // browser paces the frames, and emscripten's GLFW would set it on a main
     // loop callback, which this game does not use.
@@ -112,6 +122,7 @@ void Platform::pollEvents() {
                               .stickY = sticks[2 * i + 1]};
     }
     pads.update(slots);
+    wentAway = pagePlayerWentAway() || pads.lastPadRemoved();
 }
 
 // Nothing to close in a page: leaving it is the browser's business.
@@ -136,6 +147,6 @@ PixelSize Platform::framebufferSize() const {
 // The page's own button takes it full screen.
 void Platform::toggleFullScreen() {}
 
-void Platform::screenChanged(Screen screen, int score) const {
-    pageScreenChanged(static_cast<int>(screen), score);
+void Platform::screenChanged(Screen screen, int score, BestScore best) const {
+    pageScreenChanged(static_cast<int>(screen), score, best.points, best.isNew);
 }
