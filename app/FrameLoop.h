@@ -2,6 +2,7 @@
 
 #include "app/Game.h"
 #include "app/Platform.h"
+#include "app/SoundOutput.h"
 #include "app/Store.h"
 #include "game/World.h"
 #include "render/FrameLayout.h"
@@ -63,8 +64,8 @@ inline constexpr TurnKey kTurnKeys[] = {
 };
 
 // Runs frames until the platform reports a close request: keys, events,
-// update, the best score at a game's end, layout, render, the screen's
-// change, frame rate, swap. `lastUpdateTime` is the clock read before the
+// update, the frame's sounds, the best score at a game's end, layout, render,
+// the screen's change, frame rate, swap. `lastUpdateTime` is the clock read before the
 // Game was built, so the first update includes the time it took to build.
 // `store` is the player's, read before the loop starts.
 // PlatformOps is app/Platform.h's Platform in the game; anything with the same
@@ -76,11 +77,14 @@ void runFrameLoop(PlatformOps& platform, Game& game, Store& store, double lastUp
     FreshPress turnPresses[4];
     FreshPress spacePress;
     FreshPress pausePress;
+    FreshPress mutePress;
     FreshPress fullScreenPress;
     FrameRateCounter counter(platform.now());
     Screen shown = game.screen();
+    game.sound->setMuted(store.muted()); // the player's last choice, without its tick
 
     while (!platform.closeRequested()) {
+        const Heard before = heardOf(*game.world);
         // Input: the key states gathered by the previous frame's poll.
         if (platform.keyPressed(kKeyEscape)) platform.requestClose(); // this frame still runs
         // A paused game takes no turns: a press then is consumed, not kept.
@@ -91,6 +95,10 @@ void runFrameLoop(PlatformOps& platform, Game& game, Store& store, double lastUp
         // Space through a game over does not restart it.
         if (spacePress(platform.keyPressed(kKeySpace))) game.restart();
         if (pausePress(platform.keyPressed(kKeyP))) game.togglePause();
+        if (mutePress(platform.keyPressed(kKeyM))) {
+            game.sound->setMuted(!game.sound->muted());
+            store.setMuted(game.sound->muted());
+        }
         // The window's keys, not the game's: the game, its queued turns and
         // the frame-rate count go on across the switch.
         const bool alt = platform.keyPressed(kKeyLeftAlt) || platform.keyPressed(kKeyRightAlt);
@@ -109,6 +117,12 @@ void runFrameLoop(PlatformOps& platform, Game& game, Store& store, double lastUp
         if (!game.world->gameOver && !game.paused)
             game.world->update(static_cast<float>(now - lastUpdateTime));
         lastUpdateTime = now;
+
+        // Sounds: what the World did in this frame, heard in it, where it
+        // happened.
+        for (const CueAt& cue : cuesBetween(before, heardOf(*game.world)))
+            game.sound->play(cue.cue, cue.column);
+        game.sound->poll();
 
         // A game's end: its score against the player's best, kept if it beats
         // it, in time for the first Game Over frame to show it.

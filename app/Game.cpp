@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/ScreenTexts.h"
+#include "app/SoundOutput.h"
 #include "game/World.h"
 #include "render/BitmapFont.h"
 #include "render/Composition.h"
@@ -25,6 +26,7 @@ void drawLine(const BitmapFont& font, const ScreenText& line) { drawLine(font, l
 } // namespace
 
 Game::Game() {
+    sound = std::make_unique<SoundOutput>();
     glClearDepth(1.0);
     composition = std::make_unique<Composition>();
     font = std::make_unique<BitmapFont>("font", static_cast<float>(kWindowWidth),
@@ -35,7 +37,7 @@ Game::Game() {
 }
 
 // Members go in reverse order: the World and its scene first, then the font,
-// then the full-screen programs and the off-screen target.
+// then the full-screen programs and the off-screen target, and the sound last.
 Game::~Game() = default;
 
 void Game::render() const {

@@ -7,6 +7,7 @@
 
 class BitmapFont;
 class Composition;
+class SoundOutput;
 struct FrameLayout;
 class World;
 class WorldScene;
@@ -42,6 +43,7 @@ public:
     // for the design's 800 x 600.
     void setFrameLayout(const FrameLayout& layout);
 
+    std::unique_ptr<SoundOutput> sound;       // heard where the platform plays sound, for the window's life
     std::unique_ptr<Composition> composition; // off-screen target and full-screen programs
     std::unique_ptr<BitmapFont> font;
     std::unique_ptr<WorldScene> scene; // the GL side of `world`, replaced with it

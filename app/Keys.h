@@ -11,6 +11,7 @@ inline constexpr int kKeyLeft = 263;
 inline constexpr int kKeyDown = 264;
 inline constexpr int kKeyUp = 265;
 inline constexpr int kKeyP = 80; // pauses a game under way, and resumes it
+inline constexpr int kKeyM = 77; // mutes the sound, and unmutes it
 // Not the game's keys but the window's: F11, or Alt+Enter as Windows games
 // use, switches the desktop window to full screen and back.
 inline constexpr int kKeyEnter = 257;

@@ -9,7 +9,7 @@
 // The game names its keys without GLFW; they must be GLFW's codes.
 static_assert(kKeySpace == GLFW_KEY_SPACE && kKeyEscape == GLFW_KEY_ESCAPE && kKeyRight == GLFW_KEY_RIGHT &&
               kKeyLeft == GLFW_KEY_LEFT && kKeyDown == GLFW_KEY_DOWN && kKeyUp == GLFW_KEY_UP &&
-              kKeyP == GLFW_KEY_P);
+              kKeyP == GLFW_KEY_P && kKeyM == GLFW_KEY_M);
 static_assert(kKeyEnter == GLFW_KEY_ENTER && kKeyF11 == GLFW_KEY_F11 && kKeyLeftAlt == GLFW_KEY_LEFT_ALT &&
               kKeyRightAlt == GLFW_KEY_RIGHT_ALT);
 

@@ -81,6 +81,10 @@ ParsedStore parseStore(std::string_view text) {
                            std::to_string(kMostPoints));
             if (parsed.values.best) return bad("it names its best score twice");
             parsed.values.best = best;
+        } else if (key == "muted") {
+            if (value != "0" && value != "1") return bad("its mute " + quoted(value) + " is neither 0 nor 1");
+            if (parsed.values.muted) return bad("it names its mute twice");
+            parsed.values.muted = value == "1";
         } else {
             parsed.values.otherLines.emplace_back(line);
         }
@@ -91,6 +95,7 @@ ParsedStore parseStore(std::string_view text) {
 std::string formatStore(const StoreValues& values) {
     std::string text = std::string(kStoreFormat) + " " + std::to_string(kStoreVersion) + "\n";
     if (values.best) text += "best " + std::to_string(*values.best) + "\n";
+    if (values.muted) text += std::string("muted ") + (*values.muted ? "1" : "0") + "\n";
     for (const std::string& line : values.otherLines) text += line + "\n";
     return text;
 }
@@ -104,6 +109,7 @@ std::optional<std::string> mergedStore(const StoreRead& now, const StoreChange& 
         if (parsed.verdict == ParsedStore::Verdict::Good) values = parsed.values;
     }
     if (change.best) values.best = std::max(values.best.value_or(0), *change.best);
+    if (change.muted) values.muted = change.muted;
     return formatStore(values);
 }
 
@@ -111,22 +117,25 @@ void Store::load() {
     const StoreRead read = readStore();
     if (read.state == StoreRead::State::Missing) return;
     if (read.state == StoreRead::State::Failed) {
-        std::fprintf(stderr, "Coilrun: cannot read the saved best score from %s (%s); playing without it\n",
+        std::fprintf(stderr, "Coilrun: cannot read %s (%s); playing without the best score it keeps\n",
                      storeLocation().c_str(), read.why.c_str());
         return;
     }
     const ParsedStore parsed = parseStore(read.text);
     switch (parsed.verdict) {
-    case ParsedStore::Verdict::Good: knownBest = parsed.values.best.value_or(0); break;
+    case ParsedStore::Verdict::Good:
+        knownBest = parsed.values.best.value_or(0);
+        knownMuted = parsed.values.muted.value_or(false);
+        break;
     case ParsedStore::Verdict::Bad:
         std::fprintf(stderr,
-                     "Coilrun: the saved best score in %s cannot be read (%s); playing without it, and the "
-                     "next best score replaces it\n",
+                     "Coilrun: %s cannot be read (%s); playing without the best score it keeps, and "
+                     "the next save replaces it\n",
                      storeLocation().c_str(), parsed.why.c_str());
         break;
     case ParsedStore::Verdict::Newer:
         leftAlone = true;
-        std::fprintf(stderr, "Coilrun: %s is left as it is: %s; playing without its best score\n",
+        std::fprintf(stderr, "Coilrun: %s is left as it is: %s; playing without the best score it keeps\n",
                      storeLocation().c_str(), parsed.why.c_str());
         break;
     }
@@ -139,8 +148,15 @@ BestScore Store::recordScore(int score) {
     if (leftAlone) return {knownBest, true};
     // Another game running at once may have stored a higher one meanwhile:
     // the save keeps the larger, and that is the best to show.
-    if (const std::optional<int> stored = save({.best = score})) knownBest = std::max(score, *stored);
+    if (const std::optional<int> stored = save({.best = score, .muted = std::nullopt}))
+        knownBest = std::max(score, *stored);
     return {knownBest, score > before && score == knownBest};
+}
+
+void Store::setMuted(bool muted) {
+    if (muted == knownMuted) return;
+    knownMuted = muted;
+    if (!leftAlone) save({.best = std::nullopt, .muted = muted});
 }
 
 std::optional<int> Store::save(const StoreChange& change) {
@@ -159,7 +175,7 @@ std::optional<int> Store::save(const StoreChange& change) {
     if (why.empty()) why = refused;
     if (why.empty()) return saved;
     if (!saidSaveFailure)
-        std::fprintf(stderr, "Coilrun: cannot save the best score in %s (%s); playing on without saving it\n",
+        std::fprintf(stderr, "Coilrun: cannot save in %s (%s); playing on without saving\n",
                      storeLocation().c_str(), why.c_str());
     saidSaveFailure = true;
     return std::nullopt;

@@ -6,6 +6,7 @@
 //
 //     coilrun-store 1
 //     best 1200
+//     muted 1
 //
 // Where it lives and how it is written safely is the platform's
 // (app/StoreFile.h); what it says, how it is read and how two saves merge is
@@ -26,6 +27,7 @@ inline constexpr int kStoreVersion = 1;
 // A store's contents, as far as this version knows them.
 struct StoreValues {
     std::optional<int> best;             // points; none before the first game worth keeping
+    std::optional<bool> muted;           // none until the player first mutes
     std::vector<std::string> otherLines; // keys a later release of this version added, kept as they were
 };
 
@@ -40,9 +42,10 @@ ParsedStore parseStore(std::string_view text);
 std::string formatStore(const StoreValues& values);
 
 // What one save asks for. The best only ever rises: the store keeps the
-// larger of the two.
+// larger of the two. The mute is what the player last chose.
 struct StoreChange {
     std::optional<int> best;
+    std::optional<bool> muted;
 };
 // The text a save writes over the store as it is now, or none when it must
 // be left alone: a newer version's store, or one the platform could not read
@@ -65,6 +68,9 @@ public:
     void load();
 
     int best() const { return knownBest; }
+    bool muted() const { return knownMuted; }
+    // M: kept at once, for the next run.
+    void setMuted(bool muted);
     // A game ended on `score`: saves it if it beats the best, and says what
     // the Game Over screen shows. A first game that scores 0 saves nothing.
     BestScore recordScore(int score);
@@ -74,6 +80,7 @@ private:
     std::optional<int> save(const StoreChange& change);
 
     int knownBest = 0;
+    bool knownMuted = false;
     bool leftAlone = false; // a newer version's store: never written
     bool saidSaveFailure = false;
 };

@@ -143,7 +143,9 @@ TEST(StoreUnderRaces, TwoGamesSavingAtOnceKeepTheLarger) {
             // A save as the game makes it, without skipping a score its own
             // run has beaten: the other game's saves are what it races.
             for (const int s : scores[g])
-                updateStore([&](const StoreRead& now) { return mergedStore(now, {.best = s}); });
+                updateStore([&](const StoreRead& now) {
+                    return mergedStore(now, {.best = s, .muted = std::nullopt});
+                });
         });
     int seen = -1;
     for (int done = 0; done < 2;) {

@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{"NoBestYet", kHeader, 0, "", kHeader + "best 500\n"},
         StoreCase{"SavedByAWindowsEditor", "coilrun-store 1\r\nbest 300\r\n", 300, "",
                   kHeader + "best 500\n"},
+        StoreCase{"Muted", kHeader + "best 300\nmuted 1\n", 300, "", kHeader + "best 500\nmuted 1\n"},
+        StoreCase{"MuteNeitherZeroNorOne", kHeader + "best 300\nmuted yes\n", 0, "neither 0 nor 1",
+                  kHeader + "best 500\n"},
         StoreCase{"KeysOfALaterRelease", kHeader + "best 300\nvolume 7\n", 300, "",
                   kHeader + "best 500\nvolume 7\n"},
         StoreCase{"Garbage", "\x89PNG\r\n\x1a\n\x01\x02", 0, "its first line is", kHeader + "best 500\n"},
@@ -93,7 +96,7 @@ TEST(StoreInTheWay, AFolderWhereTheFileShouldBe) {
     EXPECT_EQ(store.recordScore(600).points, 600);
     const std::string said = err.text();
     EXPECT_NE(said.find("it is a folder"), std::string::npos) << said;
-    EXPECT_NE(said.find("cannot save the best score in " + home.file().string()), std::string::npos) << said;
+    EXPECT_NE(said.find("cannot save in " + home.file().string()), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
     EXPECT_TRUE(std::filesystem::is_directory(home.file()));
 }
@@ -108,9 +111,8 @@ TEST(StoreInTheWay, AFileWhereTheFolderShouldBe) {
     EXPECT_EQ(shown.points, 500);
     EXPECT_TRUE(shown.isNew);
     const std::string said = err.text();
-    EXPECT_NE(said.find("cannot read the saved best score from " + home.file().string()), std::string::npos)
-        << said;
-    EXPECT_NE(said.find("cannot save the best score"), std::string::npos) << said;
+    EXPECT_NE(said.find("cannot read " + home.file().string()), std::string::npos) << said;
+    EXPECT_NE(said.find("cannot save in"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
     EXPECT_TRUE(std::filesystem::is_regular_file(home.folder()));
 }
@@ -131,6 +133,26 @@ TEST(StoreFolder, MadeByTheFirstSaveWithItsParents) {
     Store again;
     again.load();
     EXPECT_EQ(again.best(), 100);
+}
+
+// M: the mute is kept at once, beside the best, which it never touches; the
+// next run starts muted.
+TEST(StoreMute, KeptAtOnceAndReadByTheNextRun) {
+    TempStoreHome home;
+    Store first;
+    first.load();
+    EXPECT_FALSE(first.muted());
+    first.recordScore(300);
+    Store other; // another game, which scores more meanwhile
+    other.load();
+    other.recordScore(800);
+    first.setMuted(true);
+    EXPECT_EQ(home.text(), kHeader + "best 800\nmuted 1\n");
+    Store next;
+    next.load();
+    EXPECT_TRUE(next.muted());
+    next.setMuted(false);
+    EXPECT_EQ(home.text(), kHeader + "best 800\nmuted 0\n");
 }
 
 // The best shown at Game Over: "New best" only for a game that beat what

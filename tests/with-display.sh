@@ -21,6 +21,9 @@ export DISPLAY=":$(head -n1 "$dir/display")"
 # The games a test plays keep their best score here, never in the player's
 # own store; each run starts with none.
 export XDG_DATA_HOME="$dir/data-home"
+# And they play their sounds into SDL's silent driver, whatever sound card the
+# machine has or lacks; a test of the sound names its own driver.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 "$@"
 status=$?
 kill "$xvfb" 2>/dev/null

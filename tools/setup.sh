@@ -8,8 +8,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build"
 
-# dpkg-dev: dpkg-shlibdeps, which gives the Debian package its dependencies.
-packages=(cmake ninja-build g++ libglfw3-dev libglew-dev libstb-dev zlib1g-dev libgl1-mesa-dri dpkg-dev)
+# dpkg-dev: dpkg-shlibdeps, which gives the Debian package its dependencies;
+# libsdl2-dev: SDL2, whose audio alone plays the sounds.
+packages=(cmake ninja-build g++ libglfw3-dev libglew-dev libstb-dev libsdl2-dev zlib1g-dev libgl1-mesa-dri dpkg-dev)
 if [ "${1:-play}" = test ]; then
     # Tests, benchmarks, the sanitizer build and the fuzzers; the checkers of
     # the package's contents; xprop (x11-utils) gives the test screen its scale;
