@@ -7,6 +7,7 @@
 #include "game/World.h"
 
 #include "OutputCapture.h"
+#include "Recording.h"
 #include "ScreenProbes.h"
 #include "TempDataDir.h"
 #include "TempStoreHome.h"
@@ -16,7 +17,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -36,14 +41,19 @@ struct Shown {
     float stepTimer;
     std::array<Direction, TurnQueue::capacity> queue;
     Screen screen;
+    int score;
+    Direction direction;
+    double clock;  // the scripted clock's seconds
+    double played; // seconds the pacing device had played as the frame's update began
 };
 
 // The operations runFrameLoop asks of a platform, from a script. The loop
 // ends after the last scripted frame, or when it asks to close.
 class ScriptedPlatform {
 public:
-    ScriptedPlatform(Game& game, std::vector<ScriptedFrame> frames, double start)
-        : game(game), frames(std::move(frames)), clock(start) {}
+    ScriptedPlatform(Game& game, std::vector<ScriptedFrame> frames, double start,
+                     std::function<double()> paceBy = {})
+        : game(game), frames(std::move(frames)), clock(start), start(start), paceBy(std::move(paceBy)) {}
 
     bool keyPressed(int key) {
         if (frames[frame].steer && steered != frame) {
@@ -55,6 +65,16 @@ public:
     }
     void pollEvents() {
         clock += frames[frame].seconds;
+        // Paced by a device that plays at its own pace, where that matters
+        // to what is tested: the frame waits until the device has played as
+        // long as the script's clock has run. Never for ever: a device that
+        // stops leaves the test to fail on what it recorded.
+        if (paceBy) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (paceBy() < clock - start && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (paceBy) playedAtPoll = paceBy();
         if (frames[frame].duringPoll) frames[frame].duringPoll(game);
     }
     bool playerWentAway() const { return frames[frame].away; }
@@ -62,8 +82,8 @@ public:
     void requestClose() { closeAsked = true; }
     bool closeRequested() const { return closeAsked || frame >= frames.size(); }
     void endFrame() {
-        shown.push_back(
-            {game.world.get(), game.world->stepTimer, game.world->turnQueue.slots, game.screen()});
+        shown.push_back({game.world.get(), game.world->stepTimer, game.world->turnQueue.slots, game.screen(),
+                         game.world->score, game.world->direction, clock, playedAtPoll});
         ++frame;
     }
     PixelSize framebufferSize() const { return {kWindowWidth, kWindowHeight}; }
@@ -84,6 +104,9 @@ private:
     std::size_t frame = 0;
     std::size_t steered = SIZE_MAX; // the frame whose keys `steer` gave
     double clock = 0;               // seconds
+    double start = 0;
+    std::function<double()> paceBy; // seconds a device has played, when frames wait for it
+    double playedAtPoll = 0;
     bool closeAsked = false;
 };
 
@@ -325,6 +348,75 @@ TEST_F(FrameLoopRunTest, AScoringGameIsANewBestAndTheNextRunShowsIt) {
         << "the best line is " << inkWidth(again, kBestText) << " pixels wide";
     EXPECT_FALSE(
         showsLine(again, kBestText, kNewBestLabel + std::to_string(score), fontWidths(COILRUN_SOURCE_DIR)));
+}
+
+// A bite is heard at the step that ate it. Turns that must land within one
+// step are too loose through X on a busy machine, so the real frame loop
+// plays with scripted keys and time into the real sound output and SDL's
+// disk driver. The driver writes at its own pace, which drifts from the wall
+// clock's when the machine is busy: the script's clock waits for the
+// recording's, and each frame notes how far the recording had got. A bite
+// sounds where the recording stood at the frame that ate, a frame of the
+// script apart from the frames before and after.
+TEST(HeardInProcess, EachBiteAtTheStepThatAteIt) {
+    constexpr double kFrame = 0.05; // seconds: a step every other frame
+    TempDataDir dir{true};
+    TempStoreHome home;
+    const std::string recording = std::filesystem::temp_directory_path() / "coilrun-bites.raw";
+    auto played = [&] {
+        std::error_code missing;
+        const auto bytes = std::filesystem::file_size(recording, missing);
+        return missing ? 0.0 : static_cast<double>(bytes) / (Recording::kRate * 4);
+    };
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    std::srand(1);
+    std::vector<Shown> shown;
+    double before = 0; // what the device played while the Game was built
+    {
+        Game game;
+        Store store;
+        std::vector<ScriptedFrame> frames = playFor(300);
+        for (ScriptedFrame& f : frames) f.seconds = kFrame;
+        before = played();
+        ScriptedPlatform platform(game, frames, 0.0, [&] { return played() - before; });
+        OutputCapture out;
+        runFrameLoop(platform, game, store, 0.0);
+        // The last sound, the crash, into the file before the device closes.
+        const double end = played() + 0.5;
+        for (auto give = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             played() < end && std::chrono::steady_clock::now() < give;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        shown = platform.shown;
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIOFILE");
+    const auto bursts = Recording::read(recording).bursts();
+    std::filesystem::remove(recording);
+
+    // Where the recording stood when each frame that ate was updated.
+    std::vector<double> ate;
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        if (shown[i].score > shown[i - 1].score) ate.push_back(shown[i].played);
+    ASSERT_GE(ate.size(), 3u);
+    ASSERT_FALSE(bursts.empty());
+    EXPECT_EQ(signatureOf(bursts.front()), Signature::FirstMove);
+    EXPECT_EQ(signatureOf(bursts.back()), Signature::Crash);
+    std::vector<double> bites;
+    for (const Recording::Burst& b : bursts)
+        if (signatureOf(b) == Signature::Bite) bites.push_back(b.start - before);
+    ASSERT_EQ(bites.size(), ate.size()) << "bites heard, against food eaten";
+    for (std::size_t i = 0; i < ate.size(); ++i) {
+        // Started in that frame: in the device's next buffer (11 ms), the
+        // file behind what it played by what the C library still holds (a
+        // 4 KB buffer, 21 ms). A frame early or late is a script's frame,
+        // 50 ms of the recording, away.
+        const double after = bites[i] - ate[i];
+        std::printf("bite %zu: eaten when the recording stood at %.3f s, heard at %.3f s\n", i, ate[i],
+                    bites[i]);
+        EXPECT_GE(after, -0.005) << "bite " << i;
+        EXPECT_LT(after, kFrame - 0.005) << "bite " << i;
+    }
 }
 
 TEST_F(FrameLoopRunTest, AFirstGameThatScoresNothingSavesNothing) {
