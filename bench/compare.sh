@@ -57,7 +57,6 @@ tests/with-display.sh bash -c "$script"
 # The fps column of a state's first row (the benchmark may print a state
 # twice); "game over" is two words.
 fps() { awk -v s="$1" '$0 ~ "^"s" " { print (s == "game over" ? $6 : $5); exit }' "$2"; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 grep -m1 '^cpu:' "$out/after.bench.1"
 grep -m1 '^gl:' "$out/after.bench.1"

@@ -10,6 +10,7 @@
 # Builds what is missing first (tools/setup.sh test).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tests/frame-rate-line.sh" # median
 rounds=${1:-3}
 frames=${2:-200}
 "$root/tools/setup.sh" test >/dev/null
@@ -32,7 +33,6 @@ for _ in $(seq "$rounds"); do
     measure "full screen" 1920x1080x24 1 --full-screen
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 # The fps column of a state's rows ("game over" is two words).
 fps() { awk -v s="$1" '$0 ~ "^"s" " { print (s == "game over" ? $6 : $5) }' "$2"; }
 grep -m1 '^cpu:' "$out/scale 1"

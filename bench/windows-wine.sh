@@ -49,7 +49,6 @@ SCRIPT
 )
 COILRUN_SCREEN=1024x768x24 "$root/tests/with-display.sh" bash -c "$script"
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 rates() { for r in $(seq "$rounds"); do frame_rate_lines <"$out/$1.$r" | tail -n +2; done; }
 echo "cpu: $(lscpu | sed -n 's/^Model name:[[:space:]]*//p'), $(nproc) cores online"
 echo "mesa: $(dpkg-query -W -f='${Version}' libgl1-mesa-dri), wine: $(wine --version)"

@@ -42,11 +42,12 @@ coilrun_stb_licence(${COILRUN_LICENCES}/stb_image.txt)
 configure_file(/usr/share/doc/mingw-w64-common/copyright ${COILRUN_LICENCES}/mingw-w64-runtime.txt COPYONLY)
 # The game's own, in plain words: the installer shows it on its licence page.
 coilrun_game_licence(${COILRUN_LICENCES}/coilrun.txt
-  "The font (data\\font.png and data\\font.csv), GLFW, GLEW, stb_image and the \
+  "The font (data\\font.png and data\\font.csv), GLFW, GLEW, SDL2, stb_image and the \
 MinGW-w64 runtime in this game come under licences of their own, in the other files of the licenses folder.")
 configure_file(data/font-LICENSE.txt ${COILRUN_LICENCES}/font-dejavu.txt COPYONLY)
 configure_file(${COILRUN_WINDOWS_DEPS}/licenses/glfw.txt ${COILRUN_LICENCES}/glfw.txt COPYONLY)
 configure_file(${COILRUN_WINDOWS_DEPS}/licenses/glew.txt ${COILRUN_LICENCES}/glew.txt COPYONLY)
+configure_file(${COILRUN_WINDOWS_DEPS}/licenses/sdl2.txt ${COILRUN_LICENCES}/sdl2.txt COPYONLY)
 
 set(COILRUN_DATA_PATHS ${COILRUN_DATA_FILES})
 list(TRANSFORM COILRUN_DATA_PATHS PREPEND ${PROJECT_SOURCE_DIR}/data/)

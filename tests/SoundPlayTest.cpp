@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -44,6 +46,8 @@ protected:
     void playAGame(GameProcess& game, bool heard) {
         ASSERT_TRUE(game.waitForWindow(kDeadline)) << game.output();
         ASSERT_TRUE(game.waitForLine(kDeadline, isFrameRateLine)) << "no frame-rate line: " << game.output();
+        const auto from = std::chrono::steady_clock::now();
+        const double playedFrom = played();
         ASSERT_TRUE(game.holdKeyUntil("Left", kDeadline, [] { return showsGameOver(screenshot("over")); }))
             << "no \"Game Over\" after Left";
         ASSERT_TRUE(game.holdKeyUntil("space", kDeadline, [] {
@@ -56,11 +60,23 @@ protected:
                 kDeadline, [&] { return Recording::read(file.path).bursts().size() >= 3; }));
         else
             EXPECT_TRUE(game.waitForRateLines(2, kDeadline));
+        pace = (played() - playedFrom) /
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
         EXPECT_EQ(game.quitWithEscape(kDeadline), 0);
+    }
+    // Seconds of sound in the recording so far, as its size says.
+    double played() const {
+        std::error_code missing;
+        const auto bytes = std::filesystem::file_size(file.path, missing);
+        return missing ? 0.0 : static_cast<double>(bytes) / (Recording::kRate * 4);
     }
 
     TempStoreHome home;
     RecordingFile file;
+    // Seconds recorded a second, while the game played: SDL's disk driver
+    // paces itself with sleeps, which the system may make longer (Wine's
+    // were, by a few hundredths).
+    double pace = 1.0;
 };
 
 // The slowest frame of the run, from its frame-rate lines: a step takes the
@@ -109,19 +125,25 @@ TEST_F(HeardGame, FirstMoveThenTheCrashAtTheLeftThenANewGame) {
     // room for a loaded machine's unevenness.
     const int steps = stepsToTheEdge();
     const double frame = longestFrame(game.output());
-    const double heard = bursts[1].start - bursts[0].start;
+    // In seconds of the wall clock, which the game's steps keep.
+    const double heard = (bursts[1].start - bursts[0].start) / pace;
     const double least = steps * World::kStepPeriod - 0.025;
     const double most = steps * (World::kStepPeriod + 2 * frame) + 0.025;
-    std::printf("the crash %.3f s after the first move: %d steps of %.3f s and a frame (%.1f ms at the "
-                "slowest): expected %.3f to %.3f s\n",
-                heard, steps, World::kStepPeriod, frame * 1000, least, most);
+    std::printf("the crash %.3f s after the first move (%.3f s of recording, recorded at %.3f s a second): "
+                "%d steps of %.3f s and a frame (%.1f ms at the slowest): expected %.3f to %.3f s\n",
+                heard, bursts[1].start - bursts[0].start, pace, steps, World::kStepPeriod, frame * 1000,
+                least, most);
     EXPECT_GE(heard, least);
     EXPECT_LE(heard, most);
 }
 
 // Muted in the store, as a player left it: the same game records silence.
+// The store is the test's own, or the one COILRUN_STORE_FILE names: the
+// Windows game's, in its Wine prefix.
 TEST_F(HeardGame, MutedRecordsSilence) {
-    home.write("coilrun-store 1\nmuted 1\n");
+    const std::string store = fromEnvironment("COILRUN_STORE_FILE", home.file().string());
+    std::filesystem::create_directories(std::filesystem::path(store).parent_path());
+    std::ofstream(store, std::ios::binary) << "coilrun-store 1\nmuted 1\n";
     GameProcess game{gameCommand(COILRUN_BINARY), gameFolder(COILRUN_SOURCE_DIR)};
     playAGame(game, false);
     const Recording recording = Recording::read(file.path);

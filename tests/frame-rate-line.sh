@@ -9,3 +9,6 @@ frame_rate_lines() {
     tr -d '\r' | grep -E -f "$COILRUN_FRAME_RATE_LINE_RULE"
 }
 export -f frame_rate_lines
+# median: the median of the numbers on standard input, one a line, for the
+# benchmarks' tables.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }

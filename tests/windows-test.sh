@@ -77,7 +77,7 @@ mkdir -p "$shots"
 # ---- The exe ----
 exe="$build/coilrun.exe"
 imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -f | tr '\n' ' ')
-if [ "$imports" = "GDI32.dll KERNEL32.dll msvcrt.dll ole32.dll OPENGL32.dll SHELL32.dll USER32.dll " ]; then
+if [ "$imports" = "ADVAPI32.dll GDI32.dll IMM32.dll KERNEL32.dll msvcrt.dll ole32.dll OLEAUT32.dll OPENGL32.dll SHELL32.dll USER32.dll VERSION.dll WINMM.dll " ]; then
     pass "coilrun.exe imports only Windows system DLLs: $imports"
 else
     fail "coilrun.exe imports $imports"
@@ -128,7 +128,7 @@ play "the unzipped game in \"$unpacked\": start screen, Left to a blurred Game O
     "$linux/tests/end_to_end_tests"
 missing=""
 for f in README.txt licenses/coilrun.txt licenses/glfw.txt licenses/glew.txt licenses/stb_image.txt \
-    licenses/font-dejavu.txt licenses/mingw-w64-runtime.txt; do
+    licenses/font-dejavu.txt licenses/mingw-w64-runtime.txt licenses/sdl2.txt; do
     [ -s "$folder/$f" ] || missing+=" $f"
 done
 if [ -n "$missing" ]; then
@@ -170,6 +170,19 @@ if [ "$stored" = $'coilrun-store 1\nbest 900' ] && grep -q 'Jürgen' <<<"$out"; 
 else
     fail "with the profile in C:\\users\\Jürgen, no store there" "$out"
 fi
+
+# ---- The game heard ----
+# SDL's disk driver records what the Windows game plays, as the Linux game's
+# test hears it; with Wine's own driver and no device behind it, the game
+# plays on silently and says so once.
+play "the Windows game heard through SDL's disk driver: the first move, the crash on the left, a new game; muted, silence" \
+    "HeardGame.FirstMoveThenTheCrashAtTheLeftThenANewGame HeardGame.MutedRecordsSilence" \
+    env COILRUN_GAME="$game" COILRUN_GAME_FOLDER="$folder" COILRUN_SCREENSHOTS="$shots" \
+    COILRUN_STORE_FILE="$roaming/Coilrun/store.txt" "$linux/tests/sound_play_tests"
+rm -rf "$roaming/Coilrun"
+play "no sound device (Wine's own driver): the game plays a whole game, exits 0, says so once" \
+    "NoSound.TheGamePlaysOnAndSaysSoOnce" \
+    env COILRUN_GAME="$game" COILRUN_GAME_FOLDER="$folder" COILRUN_SCREENSHOTS="$shots" "$linux/tests/sound_play_tests"
 
 # ---- A game pad, as the Linux game's test plays one ----
 # Wine's own pad driver (winebus) reads the fake Xbox 360 pad the Linux test

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The Windows build, cross-compiled on Debian: installs the Debian packages
-# that are missing (only those), fetches the source packages of GLFW 3 and
-# GLEW from the Debian archive this machine's apt already uses and builds
+# that are missing (only those), fetches the source packages of GLFW 3, GLEW
+# and SDL2 from the Debian archive this machine's apt already uses and builds
 # them static for Windows into build-windows/deps, then builds coilrun.exe
 # from the game's own sources into build-windows/ and makes its two
 # downloads there:
@@ -26,10 +26,12 @@ packages=(cmake ninja-build dpkg-dev libstb-dev g++-mingw-w64-x86-64-posix gcc-m
 source "$root/tools/packages.sh"
 install_missing "${packages[@]}"
 
-# ---- GLFW and GLEW, static, from Debian's source packages ----
+# ---- GLFW, GLEW and SDL2, static, from Debian's source packages ----
 deps="$build/deps"
 sources="$build/sources"
-if [ ! -f "$deps/.built" ]; then
+# What deps holds, so that a folder built before one was added is built anew.
+built="glfw3 glew libsdl2"
+if [ "$(cat "$deps/.built" 2>/dev/null)" != "$built" ]; then
     rm -rf "$deps" "$sources"
     mkdir -p "$sources/apt/parts" "$sources/apt/lists/partial" "$sources/apt/cache/archives/partial"
     # A private apt state, so the system's own configuration and package lists
@@ -45,14 +47,15 @@ if [ ! -f "$deps/.built" ]; then
     apt_private=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$sources/apt/parts"
                  -o "Dir::State::Lists=$sources/apt/lists" -o "Dir::Cache=$sources/apt/cache"
                  -o APT::Sandbox::User=root)
-    echo "== Fetching the sources of GLFW and GLEW"
+    echo "== Fetching the sources of GLFW, GLEW and SDL2"
     apt-get "${apt_private[@]}" -qq update
-    (cd "$sources" && apt-get "${apt_private[@]}" -qq source --download-only glfw3 glew >/dev/null)
+    (cd "$sources" && apt-get "${apt_private[@]}" -qq source --download-only glfw3 glew libsdl2 >/dev/null)
     # apt checked every file against the archive's signed lists.
     (cd "$sources" && dpkg-source --no-check -x glfw3_*.dsc glfw >/dev/null &&
-        dpkg-source --no-check -x glew_*.dsc glew >/dev/null)
+        dpkg-source --no-check -x glew_*.dsc glew >/dev/null &&
+        dpkg-source --no-check -x libsdl2_*.dsc sdl2 >/dev/null)
 
-    echo "== Building GLFW and GLEW for Windows"
+    echo "== Building GLFW, GLEW and SDL2 for Windows"
     cmake -S "$sources/glfw" -B "$sources/glfw-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW.cmake" -DCMAKE_INSTALL_PREFIX="$deps" \
         -DBUILD_SHARED_LIBS=OFF -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF >/dev/null
@@ -67,9 +70,18 @@ if [ ! -f "$deps/.built" ]; then
     # mingw-w64's linker takes an archive by any name.
     x86_64-w64-mingw32-ar rcs "$deps/lib/glew32s.lib" "$sources/glew.o"
     cp -r "$sources/glew/include/GL" "$deps/include/"
+    # SDL2 for its audio alone; what its static library cannot link without
+    # (video: its dynamic-API table wants it) stays on, the rest is off.
+    cmake -S "$sources/sdl2" -B "$sources/sdl2-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW.cmake" -DCMAKE_INSTALL_PREFIX="$deps" \
+        -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
+        -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF >/dev/null
+    cmake --build "$sources/sdl2-build" >/dev/null
+    cmake --install "$sources/sdl2-build" >/dev/null
     cp "$sources/glfw/LICENSE.md" "$deps/licenses/glfw.txt"
     cp "$sources/glew/LICENSE.txt" "$deps/licenses/glew.txt"
-    touch "$deps/.built"
+    cp "$sources/sdl2/LICENSE.txt" "$deps/licenses/sdl2.txt"
+    echo "$built" >"$deps/.built"
 fi
 
 # ---- The game and its downloads ----
