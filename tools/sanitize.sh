@@ -18,4 +18,6 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build"
 cd "$build"
+# Leaks of the libraries we use and cannot mend (tests/leaks.supp says which).
+export LSAN_OPTIONS="suppressions=$root/tests/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 ctest --output-on-failure -j2 -LE e2e
