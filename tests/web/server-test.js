@@ -21,6 +21,7 @@ const http = require('http');
 const net = require('net');
 const os = require('os');
 const path = require('path');
+const vm = require('vm');
 const zlib = require('zlib');
 const {serve} = require('../../tools/web-server.js');
 
@@ -357,6 +358,63 @@ async function checkStaleCopies() {
   });
 }
 
+// The served script and style without their comments (tools/web-strip.js),
+// and nothing else lost: a script gives the value it gave (`value`), text
+// that only looked like a comment stays (`kept`), and the comments go
+// (`gone`).
+const kStrips = [
+  {what: 'a template literal with a "//" line and an empty line', name: 'page.js', value: true, gone: ['a comment'],
+   text: "'use strict';\n// a comment\nconst help = `Keys:\n\n// steer\n  Space`;\nhelp;\n"},
+  {what: 'a comment after code, and "//" and "/*" in strings', name: 'page.js', value: true, gone: ['after code'],
+   text: "const a = '// not one', b = \"/* nor this */\"; // after code\na + b;\n"},
+  {what: 'a regular expression with "//" and "/*" in it', name: 'page.js', value: true,
+   text: 'const r = /\\/\\/|\\/\\*/g; // slashes\nr.source;\n', gone: ['slashes']},
+  {what: 'block comments between words: a space where they were', name: 'page.js', value: true, gone: ['one', 'two'],
+   text: "const x = 'v';\ntypeof/* one */x + (/* two */'x'/**/in{x});\n"},
+  // A comment across lines is a line break: `return` then ends there.
+  {what: 'a block comment across lines after return', name: 'page.js', value: true, gone: ['across'],
+   text: '(function () {\n  return /* across\n  lines */ 1;\n})();\n'},
+  {what: 'CSS with "/*" in a string', name: 'page.css', gone: ['a comment'],
+   kept: ['a[href$="/*"] { color: red; }', 'b { color: blue; }'],
+   text: 'a[href$="/*"] { color: red; }\n/* a comment */\nb { color: blue; }\n'},
+  {what: 'CSS with "*/" and an escaped quote in strings', name: 'page.css', gone: ['first', 'second'],
+   kept: ["a::after { content: '*/'; }", 'b::after { content: "\\" /* "; }', 'c { color: red; }'],
+   text: "/* first */ a::after { content: '*/'; }\nb::after { content: \"\\\" /* \"; }\n/* second\n */ c { color: red; }\n"},
+];
+function checkStrip() {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'coilrun-strip-'));
+  try {
+    for (const c of kStrips) {
+      const from = path.join(scratch, c.name), to = path.join(scratch, `stripped-${c.name}`);
+      fs.writeFileSync(from, c.text);
+      let out;
+      try {
+        execFileSync(process.execPath, [path.join(__dirname, '../../tools/web-strip.js'), from, to], {stdio: 'pipe'});
+        out = fs.readFileSync(to, 'utf8');
+      } catch (error) {
+        check(false, `strip: ${c.what}: ${error.stderr || error.message}`);
+        continue;
+      }
+      const run = (text) => {
+        try {
+          return JSON.stringify(vm.runInNewContext(text));
+        } catch (error) {
+          return error.message;
+        }
+      };
+      const problems = [
+        ...(c.value && run(out) !== run(c.text) ? [`gives ${run(out)}, not ${run(c.text)}`] : []),
+        ...(c.kept || []).filter((k) => !out.includes(k)).map((k) => `lost ${JSON.stringify(k)}`),
+        ...(c.gone || []).filter((g) => out.includes(g)).map((g) => `kept the comment ${JSON.stringify(g)}`),
+      ];
+      check(problems.length === 0, `strip: ${c.what}${problems.length ? ': ' + problems.join('; ') : ''}: ${
+          JSON.stringify(out)}`);
+    }
+  } finally {
+    fs.rmSync(scratch, {recursive: true, force: true});
+  }
+}
+
 async function main() {
   const [siteDir] = process.argv.slice(2);
   if (!siteDir) throw new Error('usage: server-test.js SITE_DIR');
@@ -397,6 +455,7 @@ async function main() {
     const again = await request(port, 'GET', '/coilrun.wasm', {'If-None-Match': first.headers.etag});
     check(first.headers.etag && again.status === 304, `GET /coilrun.wasm with its tag: 304: ${again.status}`);
     checkCopies(siteDir);
+    checkStrip();
     await checkCompression(port, siteDir);
     await checkInProcess(siteDir);
     await checkLinks();
