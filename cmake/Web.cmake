@@ -85,12 +85,18 @@ coilrun_site_file(packaging/copyright licenses/coilrun.txt)
 coilrun_site_file(data/font-LICENSE.txt licenses/font-dejavu.txt)
 coilrun_stb_licence(${COILRUN_SITE}/licenses/stb_image.txt)
 configure_file(/usr/share/doc/emscripten/copyright ${COILRUN_SITE}/licenses/emscripten.txt COPYONLY)
-# The service worker's list of files with a hash of them all, written after
-# the link, from what the link wrote.
+# The service worker's list of files with their hashes and a hash of them all,
+# written after the link, from what the link wrote, before the worker's own
+# code without its comments (which stays outside the site).
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
+  COMMAND ${COILRUN_WEB_LINK_LAUNCHER} ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-strip.js
+          ${PROJECT_SOURCE_DIR}/app/web/sw.js ${CMAKE_BINARY_DIR}/sw.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/app/web/sw.js ${PROJECT_SOURCE_DIR}/tools/web-strip.js
+  COMMENT "sw.js without its comments")
 add_custom_command(OUTPUT ${COILRUN_SITE}/sw.js
-  COMMAND ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${COILRUN_SITE}
+  COMMAND ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${COILRUN_SITE} ${CMAKE_BINARY_DIR}/sw.js
   DEPENDS coilrun ${COILRUN_SITE}/index.html ${COILRUN_SITE}/page.css ${COILRUN_SITE}/page.js ${COILRUN_SITE_FILES}
-          ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${PROJECT_SOURCE_DIR}/app/web/sw.js
+          ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${CMAKE_BINARY_DIR}/sw.js
   COMMENT "Service worker and its precache list")
 add_custom_target(coilrun_web_offline ALL DEPENDS ${COILRUN_SITE}/sw.js)
 
