@@ -1,6 +1,7 @@
 // The page around the game (index.html, which loads this file): messages for
 // what fails, touch and key presses queued for the game, game pads, the keyboard's way
-// to the buttons, the drawing buffer at the screen's pixels, offline play. The game itself is coilrun.js, loaded below.
+// to the buttons, the drawing buffer at the screen's pixels, offline play, a new build offered between games.
+// The game itself is coilrun.js, loaded below.
 'use strict';
 (() => {
   // Inside a function: coilrun.js declares globals of its own.
@@ -217,6 +218,20 @@
   }, {once: true});
   watchDensity();
 
+  // ---- A new build, for a page that stays open ----
+  // A tab kept open for days hears of a new build only if it asks: the
+  // browser checks for one when a page is loaded. The page asks at each Game
+  // Over, and offers the new build (a reload, which its worker serves whole)
+  // whenever no game is under way, so that taking it costs no game.
+  const update = document.getElementById('update');
+  let newBuild = false, playing = false;
+  const offerNewBuild = () => { update.hidden = !newBuild || playing; };
+  const askForNewBuild = () => {
+    if ('serviceWorker' in navigator)
+      navigator.serviceWorker.getRegistration().then((r) => r && r.update()).catch(() => {}); // offline: next time
+  };
+  update.addEventListener('click', () => location.reload());
+
   const Module = window.Module = {
     canvas,
     print: (text) => console.log(text),
@@ -256,6 +271,9 @@
       const restart = pad ? 'A or Start on the pad' : 'Space or a tap';
       if (screen === 2) help.textContent = `Game Over. Score: ${score}. ${restart} starts a new game.`;
       else if (screen === 0) help.textContent = `New game: Left, Right or Up starts it, then ${steer}.`;
+      playing = screen === 1;
+      offerNewBuild();
+      if (screen === 2) askForNewBuild();
     },
     // The end of a game frame: resolves when the browser next draws the page,
     // so no frame is drawn that nobody sees. Never while the context is lost:
@@ -277,5 +295,15 @@
   if ('serviceWorker' in navigator) {
     window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(
         (e) => console.log(`Coilrun: no offline play here (${e.message})`)));
+    // A new build's worker takes over at once (sw.js), while this page goes
+    // on with the files it loaded. Another worker taking over from one that
+    // was already there is a new build; the first of a first visit brought
+    // the files this page runs.
+    let controlled = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (controlled) newBuild = true;
+      controlled = true;
+      offerNewBuild();
+    });
   }
 })();

@@ -42,8 +42,9 @@ self.addEventListener('install', (event) => {
   })());
 });
 
-// Takes over at once and drops the caches of earlier builds; the page that
-// installed it keeps the files it already runs.
+// Takes over at once and drops the caches of earlier builds; a page already
+// running keeps the files it loaded (page.js offers it the new build between
+// games).
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys())

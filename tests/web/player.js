@@ -12,9 +12,9 @@
 // worker, and the game played. A returning player after a new build: never
 // on a mix of two builds while the host serves one (the new sw.js uploaded
 // first); the new build whole by the second visit once the files agree, and
-// offline, the old build's cache gone; from a host that rewrites a file,
-// after a day. Every page ends with no console error, page error or failed
-// request.
+// offline, the old build's cache gone; offered to a tab kept open at its next
+// Game Over; from a host that rewrites a file, after a day. Every page ends
+// with no console error, page error or failed request.
 'use strict';
 const {execFileSync} = require('child_process');
 const fs = require('fs');
@@ -471,10 +471,14 @@ async function getsNewBuild(game, host, firstCache, what, probes, extra = async 
 // - uploaded sw.js first: while the host serves the new sw.js with the first
 //   build's coilrun.js, the player keeps the first build whole; once the files
 //   agree, the new build whole, by the second visit, and offline;
+// - a tab kept open: the new build is offered at the next Game Over, the page
+//   runs the first build until the player takes it, and taking it reloads the
+//   new build whole;
 // - from a host that injects a script into page.js: the first build for a day
 //   after the new build first failed its check, then the new build as the host
 //   serves it.
 async function newBuild(engine, siteDir, probes, allowed) {
+  const judge = screenJudge(probes);
   const builds = hostedBuilds(siteDir);
   try {
     await returningPlayer(engine, siteDir, allowed, 'uploaded sw.js first', async (game, host, firstCache) => {
@@ -482,6 +486,21 @@ async function newBuild(engine, siteDir, probes, allowed) {
       await keepsFirstBuild(game, firstCache, 'the new sw.js with the first coilrun.js');
       await host.serve(builds.next);
       await getsNewBuild(game, host, firstCache, 'the whole new build', probes);
+    });
+
+    await returningPlayer(engine, siteDir, allowed, 'a tab kept open', async (game, host) => {
+      await host.serve(builds.next);
+      await game.holdUntil('ArrowLeft', '"Game Over"', 'browser-kept-open-game-over', judge.isOver);
+      const offered = () => game.evaluate(() => document.getElementById('update').checkVisibility());
+      await game.waitFor('the new build offered', kStateTimeout, offered);
+      check(await buildShown(game) === kFirst, `a tab kept open: at Game Over the new build is offered, the first ` +
+                                               `build runs till then: ${await buildShown(game)}`);
+      await game.pageShot('browser-new-build-offered');
+      const seen = game.rates.length;
+      await game.evaluate(() => document.getElementById('update').click());
+      await game.started(seen);
+      const shown = await game.until(() => buildShown(game), (b) => b === kNext);
+      check(shown === kNext && !await offered(), `a tab kept open: Update Coilrun: the new build whole: ${shown}`);
     });
 
     await returningPlayer(engine, siteDir, allowed, 'a host that rewrites', async (game, host, firstCache) => {
