@@ -167,12 +167,15 @@ async function isCurrentCopy(file, copy, coding) {
 // request's Accept-Encoding ('' for none), `bytes` what the answer put on the
 // connection: status line, headers and body as sent, compressed or not.
 // {policy: false} leaves out the Content-Security-Policy, for pages built
-// before they could run under it (bench/web-pacing.js compares with those).
+// before they could run under it (bench/web-pacing.js compares with those);
+// a function of the policy gives the one to send instead (the browser test
+// plays a browser that knows less of it).
 function serve(root, port, {policy = true} = {}) {
   const base = fs.realpathSync(path.resolve(root));
   const served = [];
   const always = {...kHeaders};
   if (!policy) delete always['Content-Security-Policy'];
+  else if (typeof policy === 'function') always['Content-Security-Policy'] = policy(kHeaders['Content-Security-Policy']);
 
   async function respond(request, response) {
     if (request.method !== 'GET' && request.method !== 'HEAD') return answer(response, 405, 'method not allowed', always);

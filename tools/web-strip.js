@@ -9,7 +9,9 @@
 // break where it held or ended at one, since a line break can end a statement
 // (`return /* ... */ x` across two lines returns nothing), and a space where
 // it lay between two tokens on one line. The result must read as the same
-// tokens as the source, each after a line break where it had one. The style's
+// tokens as the source, each after a line break where it had one, in the
+// JavaScript of 2020: a browser too old for the game (Firefox 78, say) must
+// still read the page's script far enough to say so. The style's
 // comments are matched together with its strings, so that a "/*" in a string
 // is no comment.
 //
@@ -21,7 +23,7 @@ const fs = require('fs');
 const kLineBreak = /[\n\r\u2028\u2029]/;
 function tokensOf(text) {
   const tokens = [];
-  acorn.parse(text, {ecmaVersion: 'latest', onToken: tokens});
+  acorn.parse(text, {ecmaVersion: 2020, onToken: tokens});
   return tokens;
 }
 

@@ -14,7 +14,9 @@
   if (document.fullscreenEnabled) {
     fullscreen.hidden = false;
     fullscreen.addEventListener('click', () => {
-      if (document.fullscreenElement) document.exitFullscreen();
+      // The browser may refuse either (the page already left, a gesture
+      // it does not count): the button then does nothing.
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
       else document.documentElement.requestFullscreen().catch(() => {});
       canvas.focus(); // Space is the game's, not the button's
     });
@@ -51,6 +53,19 @@
   }
   window.addEventListener('error', (e) => fail(e.message));
   window.addEventListener('unhandledrejection', (e) => fail(String(e.reason)));
+
+  // The page's policy lets WebAssembly run through 'wasm-unsafe-eval', which
+  // older browsers (Firefox before 102, Safari before 16) do not know: there
+  // the game could never start. A tiny module tried first tells them apart
+  // from a failed download (instantiated, not only compiled: WebKit refuses
+  // only then). So that they can read this far, the file keeps to the
+  // JavaScript of 2020 (tools/web-strip.js checks).
+  try {
+    new WebAssembly.Instance(new WebAssembly.Module(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0])));
+  } catch {
+    showMessage('This browser is too old for Coilrun: it cannot run the game under the page\'s security ' +
+                'rules. Update it, or try another browser: a current Firefox, Chrome, Edge or Safari.', false);
+  }
 
   // A lost context (a GPU reset, or a phone reclaiming memory) takes every
   // buffer, texture and program of the game with it. The browser restores
@@ -198,9 +213,13 @@
       want(deviceBox.inlineSize, deviceBox.blockSize);
     else want(Math.round(width), Math.round(height));
   }
+  // A size as the browser gives it: a list of one box, as specified; one box
+  // alone (Firefox before 92); or none (Safari before 15.4), where the
+  // content rectangle says the CSS box.
+  const first = (sizes) => (sizes ? sizes[0] || sizes : null);
   const observer = new ResizeObserver(([entry]) => {
-    cssBox = entry.contentBoxSize[0];
-    deviceBox = entry.devicePixelContentBoxSize ? entry.devicePixelContentBoxSize[0] : null;
+    cssBox = first(entry.contentBoxSize) || {inlineSize: entry.contentRect.width, blockSize: entry.contentRect.height};
+    deviceBox = first(entry.devicePixelContentBoxSize);
     measure();
   });
   try {
@@ -285,14 +304,16 @@
     })),
   };
 
-  const game = document.createElement('script');
-  game.src = 'coilrun.js';
-  game.addEventListener('error', () => fail('coilrun.js'));
-  document.body.append(game);
+  if (!failed) {
+    const game = document.createElement('script');
+    game.src = 'coilrun.js';
+    game.addEventListener('error', () => fail('coilrun.js'));
+    document.body.append(game);
+  }
 
-  // Offline play and installing as an app; needs a secure context
-  // (https, or http on this machine).
-  if ('serviceWorker' in navigator) {
+  // Offline play and installing as an app, where the game can run; needs a
+  // secure context (https, or http on this machine).
+  if ('serviceWorker' in navigator && !failed) {
     window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(
         (e) => console.log(`Coilrun: no offline play here (${e.message})`)));
     // A new build's worker takes over at once (sw.js), while this page goes
