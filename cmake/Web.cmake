@@ -52,15 +52,16 @@ set_target_properties(coilrun PROPERTIES LINK_DEPENDS "${COILRUN_WEB_DATA}"
 
 # The page: the canvas, its style and the script that starts the game; no
 # inline script or style, so a strict Content-Security-Policy can serve it.
-# The script and the style without their comment lines (tools/web-strip.js).
+# The script and the style without their comments (tools/web-strip.js, which
+# reads the script with Debian's acorn, as emcc does).
 find_program(COILRUN_NODE node REQUIRED)
 configure_file(${PROJECT_SOURCE_DIR}/app/web/index.html ${COILRUN_SITE}/index.html COPYONLY)
 foreach(name IN ITEMS page.css page.js)
   add_custom_command(OUTPUT ${COILRUN_SITE}/${name}
-    COMMAND ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-strip.js ${PROJECT_SOURCE_DIR}/app/web/${name}
-            ${COILRUN_SITE}/${name}
+    COMMAND ${COILRUN_WEB_LINK_LAUNCHER} ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-strip.js
+            ${PROJECT_SOURCE_DIR}/app/web/${name} ${COILRUN_SITE}/${name}
     DEPENDS ${PROJECT_SOURCE_DIR}/app/web/${name} ${PROJECT_SOURCE_DIR}/tools/web-strip.js
-    COMMENT "site/${name} without its comment lines")
+    COMMENT "site/${name} without its comments")
 endforeach()
 
 # ---- Installable and offline ----
@@ -84,12 +85,18 @@ coilrun_site_file(packaging/copyright licenses/coilrun.txt)
 coilrun_site_file(data/font-LICENSE.txt licenses/font-dejavu.txt)
 coilrun_stb_licence(${COILRUN_SITE}/licenses/stb_image.txt)
 configure_file(/usr/share/doc/emscripten/copyright ${COILRUN_SITE}/licenses/emscripten.txt COPYONLY)
-# The service worker's list of files with a hash of them all, written after
-# the link, from what the link wrote.
+# The service worker's list of files with their hashes and a hash of them all,
+# written after the link, from what the link wrote, before the worker's own
+# code without its comments (which stays outside the site).
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
+  COMMAND ${COILRUN_WEB_LINK_LAUNCHER} ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-strip.js
+          ${PROJECT_SOURCE_DIR}/app/web/sw.js ${CMAKE_BINARY_DIR}/sw.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/app/web/sw.js ${PROJECT_SOURCE_DIR}/tools/web-strip.js
+  COMMENT "sw.js without its comments")
 add_custom_command(OUTPUT ${COILRUN_SITE}/sw.js
-  COMMAND ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${COILRUN_SITE}
+  COMMAND ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${COILRUN_SITE} ${CMAKE_BINARY_DIR}/sw.js
   DEPENDS coilrun ${COILRUN_SITE}/index.html ${COILRUN_SITE}/page.css ${COILRUN_SITE}/page.js ${COILRUN_SITE_FILES}
-          ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${PROJECT_SOURCE_DIR}/app/web/sw.js
+          ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${CMAKE_BINARY_DIR}/sw.js
   COMMENT "Service worker and its precache list")
 add_custom_target(coilrun_web_offline ALL DEPENDS ${COILRUN_SITE}/sw.js)
 
@@ -153,8 +160,9 @@ if(COILRUN_TESTS)
                        ENVIRONMENT "NODE_PATH=${CMAKE_BINARY_DIR}/node_modules;COILRUN_SCREEN=1280x1024x24"
                        # One browser at a time: each would slow the others past their limits.
                        RESOURCE_LOCK browser)
-  # The server `tools/web.sh serve` runs, against this build's files.
+  # The server `tools/web.sh serve` runs, against this build's files, and the
+  # build's tools that write what it serves.
   add_test(NAME web_server_test
            COMMAND node ${PROJECT_SOURCE_DIR}/tests/web/server-test.js ${COILRUN_SITE})
-  set_tests_properties(web_server_test PROPERTIES TIMEOUT 60)
+  set_tests_properties(web_server_test PROPERTIES TIMEOUT 60 ENVIRONMENT NODE_PATH=/usr/share/nodejs)
 endif()

@@ -1,13 +1,16 @@
 // A small static file server for the web site (build-web/site), on 127.0.0.1
 // only, with the headers the README asks a static host to send, and each
 // file compressed as the browser accepts, from the copies the build writes
-// beside it. Used by `tools/web.sh serve` and by the browser test.
+// beside it while they hold the file as it is. Nothing outside the folder is
+// served, whatever links in it lead to. Used by `tools/web.sh serve` and by
+// the browser test.
 // usage: node tools/web-server.js DIR [PORT]   (PORT 0 picks a free one)
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
+const zlib = require('zlib');
 
 // A page cannot stream-compile its .wasm without the right type, a browser
 // registers a service worker only from a JavaScript type, and the manifest has
@@ -55,19 +58,35 @@ function answer(response, status, text, headers = kHeaders) {
   response.end(body);
 }
 
+const inFolder = (base, file) => file === base || file.startsWith(base + path.sep);
+
 // The file a request names under base, or null for a request that names none
-// (a malformed address, a NUL, a way out of the folder).
-function fileFor(base, requestUrl) {
+// (a malformed address, a NUL, a way out of the folder). The target is a path
+// ("/page.js?v=2"), or a whole address from a proxy: a path read as an address
+// relative to this host would make "//page.js" the host "page.js".
+function fileFor(base, target) {
   let name;
   try {
-    name = decodeURIComponent(new URL(requestUrl, 'http://127.0.0.1').pathname);
+    if (!target.startsWith('/')) target = new URL(target).pathname;
+    name = decodeURIComponent(target.replace(/[?#].*$/s, ''));
   } catch {
     return null; // URIError or TypeError: not a file name
   }
   if (name.includes('\0')) return null;
   const file = path.join(base, name);
-  if (file !== base && !file.startsWith(base + path.sep)) return null;
+  if (!inFolder(base, file)) return null;
   return name.endsWith('/') ? path.join(file, 'index.html') : file;
+}
+
+// The file's real path, if it is a file and lies in the folder once links are
+// followed, else null: a link may lead anywhere, and only the folder is served.
+async function realFile(base, file) {
+  try {
+    const real = await fs.promises.realpath(file);
+    return inFolder(base, real) && (await fs.promises.stat(real)).isFile() ? real : null;
+  } catch {
+    return null;
+  }
 }
 
 // The compressed copies the build writes beside a file (tools/web-compress.js),
@@ -120,7 +139,26 @@ function matchesTag(ifNoneMatch, tag) {
          ifNoneMatch.split(',').some((t) => t.trim().replace(/^W\//, '') === tag);
 }
 
-const exists = (file) => fs.promises.stat(file).then((s) => s.isFile(), () => false);
+// Whether a compressed copy decodes to its file's bytes, as both are now: a
+// file edited after the build must not go out as its older copy. Decided once
+// for each version of the pair (their inodes, sizes and times), not per request.
+const kDecoders = {br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync};
+const verdicts = new Map(); // copy's real path -> {version, current}
+async function isCurrentCopy(file, copy, coding) {
+  const stats = await Promise.all([fs.promises.stat(file), fs.promises.stat(copy)]);
+  const version = stats.map((s) => `${s.ino} ${s.size} ${s.mtimeMs}`).join(' ');
+  const known = verdicts.get(copy);
+  if (known && known.version === version) return known.current;
+  const [bytes, packed] = await Promise.all([fs.promises.readFile(file), fs.promises.readFile(copy)]);
+  let current = false;
+  try {
+    current = kDecoders[coding](packed).equals(bytes);
+  } catch {
+    // not what its name says: never sent
+  }
+  verdicts.set(copy, {version, current});
+  return current;
+}
 
 // Resolves with the listening server; its address is server.address(), and
 // server.served lists what it answered: {url, status, coding, accept, bytes},
@@ -129,26 +167,31 @@ const exists = (file) => fs.promises.stat(file).then((s) => s.isFile(), () => fa
 // request's Accept-Encoding ('' for none), `bytes` what the answer put on the
 // connection: status line, headers and body as sent, compressed or not.
 // {policy: false} leaves out the Content-Security-Policy, for pages built
-// before they could run under it (bench/web-pacing.js compares with those).
+// before they could run under it (bench/web-pacing.js compares with those);
+// a function of the policy gives the one to send instead (the browser test
+// plays a browser that knows less of it).
 function serve(root, port, {policy = true} = {}) {
-  const base = path.resolve(root);
+  const base = fs.realpathSync(path.resolve(root));
   const served = [];
   const always = {...kHeaders};
   if (!policy) delete always['Content-Security-Policy'];
+  else if (typeof policy === 'function') always['Content-Security-Policy'] = policy(kHeaders['Content-Security-Policy']);
 
   async function respond(request, response) {
     if (request.method !== 'GET' && request.method !== 'HEAD') return answer(response, 405, 'method not allowed', always);
     const file = fileFor(base, request.url);
     if (!file) return answer(response, 400, 'bad request', always);
-    if (!await exists(file)) return answer(response, 404, 'not found', always);
+    const real = await realFile(base, file);
+    if (!real) return answer(response, 404, 'not found', always);
     // A folder built before the compressed copies existed, or a file that has
     // none (the PNGs), is sent as it is, the same to every browser.
     const copies = [];
     for (const copy of kCopies) {
-      if (await exists(file + copy.suffix)) copies.push(copy);
+      const at = await realFile(base, file + copy.suffix);
+      if (at && await isCurrentCopy(real, at, copy.coding)) copies.push({...copy, at});
     }
     const coding = chooseCoding(request.headers['accept-encoding'], copies.map((c) => c.coding));
-    const body = await fs.promises.readFile(coding === 'identity' ? file : file + copies.find((c) => c.coding === coding).suffix);
+    const body = await fs.promises.readFile(coding === 'identity' ? real : copies.find((c) => c.coding === coding).at);
     response.coding = coding;
     // The copy a browser holds is current when its tag matches: it then gets
     // a few bytes of "not modified" instead of the file again. The tag is of

@@ -1,6 +1,7 @@
 // The page around the game (index.html, which loads this file): messages for
 // what fails, touch and key presses queued for the game, game pads, the keyboard's way
-// to the buttons, the drawing buffer at the screen's pixels, offline play. The game itself is coilrun.js, loaded below.
+// to the buttons, the drawing buffer at the screen's pixels, offline play, a new build offered between games.
+// The game itself is coilrun.js, loaded below.
 'use strict';
 (() => {
   // Inside a function: coilrun.js declares globals of its own.
@@ -13,7 +14,9 @@
   if (document.fullscreenEnabled) {
     fullscreen.hidden = false;
     fullscreen.addEventListener('click', () => {
-      if (document.fullscreenElement) document.exitFullscreen();
+      // The browser may refuse either (the page already left, a gesture
+      // it does not count): the button then does nothing.
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
       else document.documentElement.requestFullscreen().catch(() => {});
       canvas.focus(); // Space is the game's, not the button's
     });
@@ -50,6 +53,19 @@
   }
   window.addEventListener('error', (e) => fail(e.message));
   window.addEventListener('unhandledrejection', (e) => fail(String(e.reason)));
+
+  // The page's policy lets WebAssembly run through 'wasm-unsafe-eval', which
+  // older browsers (Firefox before 102, Safari before 16) do not know: there
+  // the game could never start. A tiny module tried first tells them apart
+  // from a failed download (instantiated, not only compiled: WebKit refuses
+  // only then). So that they can read this far, the file keeps to the
+  // JavaScript of 2020 (tools/web-strip.js checks).
+  try {
+    new WebAssembly.Instance(new WebAssembly.Module(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0])));
+  } catch {
+    showMessage('This browser is too old for Coilrun: it cannot run the game under the page\'s security ' +
+                'rules. Update it, or try another browser: a current Firefox, Chrome, Edge or Safari.', false);
+  }
 
   // A lost context (a GPU reset, or a phone reclaiming memory) takes every
   // buffer, texture and program of the game with it. The browser restores
@@ -197,9 +213,13 @@
       want(deviceBox.inlineSize, deviceBox.blockSize);
     else want(Math.round(width), Math.round(height));
   }
+  // A size as the browser gives it: a list of one box, as specified; one box
+  // alone (Firefox before 92); or none (Safari before 15.4), where the
+  // content rectangle says the CSS box.
+  const first = (sizes) => (sizes ? sizes[0] || sizes : null);
   const observer = new ResizeObserver(([entry]) => {
-    cssBox = entry.contentBoxSize[0];
-    deviceBox = entry.devicePixelContentBoxSize ? entry.devicePixelContentBoxSize[0] : null;
+    cssBox = first(entry.contentBoxSize) || {inlineSize: entry.contentRect.width, blockSize: entry.contentRect.height};
+    deviceBox = first(entry.devicePixelContentBoxSize);
     measure();
   });
   try {
@@ -216,6 +236,20 @@
     watchDensity();
   }, {once: true});
   watchDensity();
+
+  // ---- A new build, for a page that stays open ----
+  // A tab kept open for days hears of a new build only if it asks: the
+  // browser checks for one when a page is loaded. The page asks at each Game
+  // Over, and offers the new build (a reload, which its worker serves whole)
+  // whenever no game is under way, so that taking it costs no game.
+  const update = document.getElementById('update');
+  let newBuild = false, playing = false;
+  const offerNewBuild = () => { update.hidden = !newBuild || playing; };
+  const askForNewBuild = () => {
+    if ('serviceWorker' in navigator)
+      navigator.serviceWorker.getRegistration().then((r) => r && r.update()).catch(() => {}); // offline: next time
+  };
+  update.addEventListener('click', () => location.reload());
 
   const Module = window.Module = {
     canvas,
@@ -256,6 +290,9 @@
       const restart = pad ? 'A or Start on the pad' : 'Space or a tap';
       if (screen === 2) help.textContent = `Game Over. Score: ${score}. ${restart} starts a new game.`;
       else if (screen === 0) help.textContent = `New game: Left, Right or Up starts it, then ${steer}.`;
+      playing = screen === 1;
+      offerNewBuild();
+      if (screen === 2) askForNewBuild();
     },
     // The end of a game frame: resolves when the browser next draws the page,
     // so no frame is drawn that nobody sees. Never while the context is lost:
@@ -267,15 +304,27 @@
     })),
   };
 
-  const game = document.createElement('script');
-  game.src = 'coilrun.js';
-  game.addEventListener('error', () => fail('coilrun.js'));
-  document.body.append(game);
+  if (!failed) {
+    const game = document.createElement('script');
+    game.src = 'coilrun.js';
+    game.addEventListener('error', () => fail('coilrun.js'));
+    document.body.append(game);
+  }
 
-  // Offline play and installing as an app; needs a secure context
-  // (https, or http on this machine).
-  if ('serviceWorker' in navigator) {
+  // Offline play and installing as an app, where the game can run; needs a
+  // secure context (https, or http on this machine).
+  if ('serviceWorker' in navigator && !failed) {
     window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(
         (e) => console.log(`Coilrun: no offline play here (${e.message})`)));
+    // A new build's worker takes over at once (sw.js), while this page goes
+    // on with the files it loaded. Another worker taking over from one that
+    // was already there is a new build; the first of a first visit brought
+    // the files this page runs.
+    let controlled = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (controlled) newBuild = true;
+      controlled = true;
+      offerNewBuild();
+    });
   }
 })();

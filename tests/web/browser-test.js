@@ -1,7 +1,8 @@
 // The web site in one browser engine, served as a careful static host serves
 // it (a strict Content-Security-Policy, nosniff), played as a player would:
-// the scenarios of tests/web/player.js and tests/web/density.js on every
-// engine, and in Chromium those of tests/web/chromium-only.js too. Judged
+// the scenarios of tests/web/player.js, tests/web/density.js and
+// tests/web/browsers.js on every engine, and in Chromium those of
+// tests/web/chromium-only.js too. Judged
 // from screenshots of the canvas with the desktop pixel tests' probes and
 // text areas, which the probe-points tool prints from the game's own sources.
 // Prints one line a check, "ok" or "FAIL", and "N passed, N failed" last;
@@ -21,6 +22,7 @@ const {serve} = require('../../tools/web-server.js');
 const {check, notHere, openGame, summary, useEngine} = require('./harness.js');
 const player = require('./player.js');
 const density = require('./density.js');
+const browsers = require('./browsers.js');
 const chromiumOnly = require('./chromium-only.js');
 
 const kEngines = ['chromium', 'firefox', 'webkit'];
@@ -59,6 +61,7 @@ async function main() {
     await player.offline(engine, siteDir, probes, kOfflineNoise[name]);
     await player.newBuild(engine, siteDir, probes, kOfflineNoise[name]);
     await density.boxes(engine, url, probes);
+    await browsers.olderBrowsers(engine, siteDir);
 
     if (name === 'chromium') {
       await chromiumOnly.installable(engine, url, server);

@@ -9,9 +9,12 @@
 // context; a game pad plugged in, its d-pad, A, stick and Start played, and
 // unplugged. After a first visit that downloads each file once, within its
 // budget of bytes: the server stopped, the page reloaded through its service
-// worker, and the game played. A returning player after a new build: the new
-// build runs by the second visit, and offline, the old build's cache gone.
-// Every page ends with no console error, page error or failed request.
+// worker, and the game played. A returning player after a new build: never
+// on a mix of two builds while the host serves one (the new sw.js uploaded
+// first); the new build whole by the second visit once the files agree, and
+// offline, the old build's cache gone; offered to a tab kept open at its next
+// Game Over; from a host that rewrites a file, after a day. Every page ends
+// with no console error, page error or failed request.
 'use strict';
 const {execFileSync} = require('child_process');
 const fs = require('fs');
@@ -331,25 +334,52 @@ async function offline(engine, siteDir, probes, allowed) {
 
 // ---- A new build reaches a returning player ----
 
-// What marks the new build's page: a meta element the first build's page
-// lacks, read back from the page shown.
-const kNextBuild = 'next';
+// What marks the new build: a meta element in its page and a global that its
+// coilrun.js sets, read back from the page shown as "page/script", each
+// 'first' or 'next'. A player stranded on a mix of the two sees "next/first".
+const kFirst = 'first/first', kNext = 'next/next';
+function buildShown(game) {
+  return game.evaluate(() => {
+    const marker = document.querySelector('meta[name="coilrun-build"]');
+    return `${marker ? marker.content : 'first'}/${window.coilrunBuild || 'first'}`;
+  });
+}
+const ourCaches = (game) =>
+    game.evaluate(() => caches.keys().then((keys) => keys.filter((k) => k.startsWith('coilrun-'))));
 
-// The site as a new build leaves it: a copy of siteDir whose page carries the
-// marker, its service worker written again by the build's own writer (whose
-// cache name must then change) and the changed files' compressed copies by the
-// build's own compressor. Returns the copy's folder.
-function nextBuild(siteDir) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'coilrun-next-build-'));
-  fs.cpSync(siteDir, dir, {recursive: true});
-  const page = path.join(dir, 'index.html');
+// The sites a host may serve after the first build (siteDir), each a folder
+// under `root`: `next`, a new build, a copy of siteDir whose page and
+// coilrun.js carry the markers, its service worker written again by the
+// build's own writer (whose cache name must then change) and the changed
+// files' compressed copies by the build's own compressor; `mixed`, what a
+// host part-way through uploading it serves: the new sw.js and page beside
+// the first build's coilrun.js; `rewritten`, the new build from a host that
+// injects a script of its own into page.js. `nextBuild`: the new build's name
+// in its sw.js.
+function hostedBuilds(siteDir) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'coilrun-builds-'));
+  const tool = (name, ...args) => execFileSync(process.execPath, [path.join(__dirname, '../../tools', name), ...args]);
+  const copy = (from, name) => {
+    fs.cpSync(from, path.join(root, name), {recursive: true});
+    return path.join(root, name);
+  };
+  const next = copy(siteDir, 'next');
+  const page = path.join(next, 'index.html');
   const html = fs.readFileSync(page, 'utf8');
   if (!html.includes('</head>')) throw new Error('index.html has no </head> to mark the new build in');
-  fs.writeFileSync(page, html.replace('</head>', `<meta name="coilrun-build" content="${kNextBuild}">\n</head>`));
-  const tool = (name, ...args) => execFileSync(process.execPath, [path.join(__dirname, '../../tools', name), ...args]);
-  tool('web-precache.js', dir);
-  tool('web-compress.js', page, path.join(dir, 'sw.js'));
-  return dir;
+  fs.writeFileSync(page, html.replace('</head>', '<meta name="coilrun-build" content="next">\n</head>'));
+  fs.appendFileSync(path.join(next, 'coilrun.js'), "\nwindow.coilrunBuild = 'next';\n");
+  tool('web-precache.js', next);
+  tool('web-compress.js', ...['index.html', 'coilrun.js', 'sw.js'].map((name) => path.join(next, name)));
+
+  const mixed = copy(next, 'mixed');
+  for (const name of ['coilrun.js', 'coilrun.js.br', 'coilrun.js.gz'])
+    fs.copyFileSync(path.join(siteDir, name), path.join(mixed, name));
+  const rewritten = copy(next, 'rewritten');
+  fs.appendFileSync(path.join(rewritten, 'page.js'), 'window.coilrunRewritten = true;\n');
+  tool('web-compress.js', path.join(rewritten, 'page.js'));
+  const nextBuild = /const kBuild = '(\w+)'/.exec(fs.readFileSync(path.join(next, 'sw.js'), 'utf8'))[1];
+  return {root, next, mixed, rewritten, nextBuild};
 }
 
 // Stops a server at once, its open connections too: the browser's next
@@ -359,64 +389,139 @@ async function stop(server) {
   await new Promise((resolve) => server.close(resolve));
 }
 
-// One build served and played, the service worker in control; then a new
-// build served at the same address. The first visit after it may still run
-// the old build from the worker's cache (the browser learns of the new worker
-// during that visit); the next must run the new one. Then offline: the new
-// build plays from the cache, and the old build's cache is gone.
-async function newBuild(engine, siteDir, probes, allowed) {
-  let next = '';
+// A returning player on one address, whose host serves one folder after
+// another: the first build is served and played, its worker in control with
+// its cache, then `run(game, host, firstCache)` goes on. host.serve(dir)
+// serves another folder, host.stop() none.
+async function returningPlayer(engine, siteDir, allowed, name, run) {
   let server = await serve(siteDir, 0);
   const port = server.address().port;
-  const game = await openGame(engine, kDesktop, allowed);
-  const build = () => game.evaluate(() => {
-    const marker = document.querySelector('meta[name="coilrun-build"]');
-    return marker ? marker.content : 'first';
-  });
-  const ourCaches = () => game.evaluate(() => caches.keys().then((keys) => keys.filter((k) => k.startsWith('coilrun-'))));
-  const visit = async (what) => {
-    const seen = game.rates.length;
-    await game.reload();
-    await game.started(seen);
-    console.log(`a new build: ${what}: the ${await build()} build runs, caches ${JSON.stringify(await ourCaches())}`);
+  const host = {
+    serve: async (dir) => {
+      await stop(server);
+      server = await serve(dir, port);
+    },
+    stop: () => stop(server),
   };
-  await scenario('a new build', async () => {
-    next = nextBuild(siteDir);
+  const game = await openGame(engine, kDesktop, allowed);
+  await scenario(name, async () => {
     await game.goto(`http://127.0.0.1:${port}/`);
     await game.started();
     await game.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await game.waitFor('the service worker in control', kStateTimeout,
                        () => game.evaluate(() => navigator.serviceWorker.controller !== null));
-    await game.waitFor('the first build\'s cache', kStateTimeout, async () => (await ourCaches()).length === 1);
-    const [firstCache] = await ourCaches();
-    check(await build() === 'first', `the first build runs, its cache ${firstCache}`);
-
-    await stop(server);
-    server = await serve(next, port);
-    await visit('the first visit after it is served');
-    if (await build() !== kNextBuild) {
-      // A returning player's next visit comes later than the worker's update.
-      await game.waitFor('the new build\'s worker and cache in place of the first\'s', kStateTimeout, async () => {
-        const keys = await ourCaches();
-        return keys.length === 1 && keys[0] !== firstCache;
-      });
-      await visit('the second visit');
-    }
-    check(await build() === kNextBuild, `the new build runs by the second visit after it is served: the ${
-        await build()} build`);
-    checkStartScreen(await game.shot('browser-new-build'), probes, 'the new build');
-
-    await stop(server);
-    await visit('offline');
-    const keys = await ourCaches();
-    check(await build() === kNextBuild && keys.length === 1 && keys[0] !== firstCache,
-          `offline: the new build from the worker's cache, the first build's cache gone: the ${
-              await build()} build, caches ${JSON.stringify(keys)}`);
-    checkStartScreen(await game.shot('browser-new-build-offline'), probes, 'the new build offline');
+    await game.waitFor('the first build\'s cache', kStateTimeout, async () => (await ourCaches(game)).length === 1);
+    const [firstCache] = await ourCaches(game);
+    check(await buildShown(game) === kFirst, `${name}: the first build runs, its cache ${firstCache}`);
+    await run(game, host, firstCache);
   });
   if (server.listening) await stop(server);
   await game.close();
-  if (next) fs.rmSync(next, {recursive: true, force: true});
+}
+
+// A visit: the page loaded again, until the game runs.
+async function visit(game, what) {
+  const seen = game.rates.length;
+  await game.reload();
+  await game.started(seen);
+  console.log(`${what}: ${await buildShown(game)} runs, caches ${JSON.stringify(await ourCaches(game))}`);
+}
+
+// The browser's check for a new worker, as a visit makes it, carried to its
+// end: the new worker active, or failed.
+async function workerChecked(game) {
+  await game.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => true, () => true));
+  await game.waitFor('the new worker active or failed', kStateTimeout, () => game.evaluate(() =>
+      navigator.serviceWorker.getRegistration().then((r) => !r.installing && !r.waiting && r.active.state === 'activated')));
+}
+
+// Visits while the host serves what must not be installed: each runs the
+// first build whole, and the first build's cache stays.
+async function keepsFirstBuild(game, firstCache, what) {
+  for (const n of [1, 2]) {
+    await visit(game, `${what}, visit ${n}`);
+    await workerChecked(game);
+    const [shown, keys] = [await buildShown(game), await ourCaches(game)];
+    check(shown === kFirst && keys.includes(firstCache),
+          `${what}, visit ${n}: the first build whole, its cache kept: ${shown}, caches ${JSON.stringify(keys)}`);
+  }
+}
+
+// The new build whole by the second visit (the first may still come from the
+// first build's worker: the browser learns of the new worker during it), and
+// offline, the first build's cache gone. Then `extra(game)` holds of it.
+async function getsNewBuild(game, host, firstCache, what, probes, extra = async () => true) {
+  await visit(game, `${what}, the first visit`);
+  if (await buildShown(game) !== kNext) {
+    await workerChecked(game);
+    await visit(game, `${what}, the second visit`);
+  }
+  const shown = await buildShown(game);
+  check(shown === kNext && await extra(game), `${what}: the new build whole by the second visit: ${shown}`);
+  checkStartScreen(await game.shot('browser-new-build'), probes, `${what}: the new build`);
+  await host.stop();
+  await visit(game, `${what}, offline`);
+  const keys = await ourCaches(game);
+  check(await buildShown(game) === kNext && keys.length === 1 && keys[0] !== firstCache,
+        `${what}, offline: the new build from the worker's cache, the first build's cache gone: ${
+            await buildShown(game)}, caches ${JSON.stringify(keys)}`);
+}
+
+// A returning player after a new build, served at the same address:
+// - uploaded sw.js first: while the host serves the new sw.js with the first
+//   build's coilrun.js, the player keeps the first build whole; once the files
+//   agree, the new build whole, by the second visit, and offline;
+// - a tab kept open: the new build is offered at the next Game Over, the page
+//   runs the first build until the player takes it, and taking it reloads the
+//   new build whole;
+// - from a host that injects a script into page.js: the first build for a day
+//   after the new build first failed its check, then the new build as the host
+//   serves it.
+async function newBuild(engine, siteDir, probes, allowed) {
+  const judge = screenJudge(probes);
+  const builds = hostedBuilds(siteDir);
+  try {
+    await returningPlayer(engine, siteDir, allowed, 'uploaded sw.js first', async (game, host, firstCache) => {
+      await host.serve(builds.mixed);
+      await keepsFirstBuild(game, firstCache, 'the new sw.js with the first coilrun.js');
+      await host.serve(builds.next);
+      await getsNewBuild(game, host, firstCache, 'the whole new build', probes);
+    });
+
+    await returningPlayer(engine, siteDir, allowed, 'a tab kept open', async (game, host) => {
+      await host.serve(builds.next);
+      await game.holdUntil('ArrowLeft', '"Game Over"', 'browser-kept-open-game-over', judge.isOver);
+      const offered = () => game.evaluate(() => document.getElementById('update').checkVisibility());
+      await game.waitFor('the new build offered', kStateTimeout, offered);
+      check(await buildShown(game) === kFirst, `a tab kept open: at Game Over the new build is offered, the first ` +
+                                               `build runs till then: ${await buildShown(game)}`);
+      await game.pageShot('browser-new-build-offered');
+      const seen = game.rates.length;
+      await game.evaluate(() => document.getElementById('update').click());
+      await game.started(seen);
+      const shown = await game.until(() => buildShown(game), (b) => b === kNext);
+      check(shown === kNext && !await offered(), `a tab kept open: Update Coilrun: the new build whole: ${shown}`);
+    });
+
+    await returningPlayer(engine, siteDir, allowed, 'a host that rewrites', async (game, host, firstCache) => {
+      await host.serve(builds.rewritten);
+      await keepsFirstBuild(game, firstCache, 'page.js rewritten');
+    });
+    // A day on: the new build first failed a day and an hour ago, kept as
+    // its worker keeps it (app/web/sw.js). Put there before the worker's own
+    // first failure: WebKit's page does not see, and cannot change, what a
+    // worker wrote into a cache.
+    await returningPlayer(engine, siteDir, allowed, 'a host that rewrites, a day on', async (game, host, firstCache) => {
+      await game.evaluate(({name, since}) => caches.open(name).then((c) => c.put('since', new Response(String(since))))
+                                                                  .then(() => true),
+                          {name: `coilrun-${builds.nextBuild}-failed`, since: Date.now() - 25 * 3600 * 1000});
+      await host.serve(builds.rewritten);
+      await getsNewBuild(game, host, firstCache, 'page.js rewritten, a day on', probes,
+                         (g) => g.evaluate(() => window.coilrunRewritten === true));
+    });
+  } finally {
+    fs.rmSync(builds.root, {recursive: true, force: true});
+  }
 }
 
 module.exports = {kDesktop, checkStartScreen, atTheKeyboard, withAPad, offline, newBuild};

@@ -1,13 +1,17 @@
 // tools/web-server.js as `tools/web.sh serve` runs it, on the site folder:
 // malformed requests get an error status and the server goes on serving; the
 // site's files come with the types and headers a browser needs, the build's
-// own files are not there to serve; a copy the browser holds is answered with
-// "not modified"; it listens on 127.0.0.1 only. Compression: the build's
-// compressed copies are there for every file but the PNGs and hold the file
-// as built; the server sends the one the request's Accept-Encoding prefers,
-// or the file as it is, with its length, its own tag per encoding and Vary;
-// HEAD the same headers without a body; a folder without copies as it is;
-// and what it logs as sent is what the connection carried.
+// own files are not there to serve; a request's target is read as a path,
+// never as a host; a copy the browser holds is answered with "not modified";
+// it listens on 127.0.0.1 only. Compression: the build's compressed copies
+// are there for every file but the PNGs and hold the file as built; the
+// server sends the one the request's Accept-Encoding prefers, or the file as
+// it is, with its length, its own tag per encoding and Vary; HEAD the same
+// headers without a body; a folder without copies as it is; and what it logs
+// as sent is what the connection carried. In folders of the test's own: a
+// symbolic link is followed only to a file inside the folder, a compressed
+// copy's too, and a copy goes out only while it decodes to its file as the
+// file is now.
 //
 // usage: node tests/web/server-test.js SITE_DIR
 'use strict';
@@ -17,6 +21,7 @@ const http = require('http');
 const net = require('net');
 const os = require('os');
 const path = require('path');
+const vm = require('vm');
 const zlib = require('zlib');
 const {serve} = require('../../tools/web-server.js');
 
@@ -71,6 +76,17 @@ const kBad = [
   {what: 'the compile commands', method: 'GET', target: '/compile_commands.json', status: 404},
   {what: 'the npm packages', method: 'GET', target: '/node_modules/', status: 404},
   {what: 'the ninja log', method: 'GET', target: '/.ninja_log', status: 404},
+  {what: 'a target that is no path', method: 'GET', target: 'page.js', status: 400},
+  {what: 'a way out behind two slashes', method: 'GET', target: '//..%2f..%2fetc%2fpasswd', status: 400},
+];
+// Targets read as paths, never with a host in them: each names the site's
+// file `file`.
+const kPaths = [
+  {target: '//page.js', file: 'page.js', why: 'two slashes first, which a URL parser takes for a host'},
+  {target: '//icons//coilrun-48.png', file: 'icons/coilrun-48.png', why: 'doubled slashes inside too'},
+  {target: '/page.js?v=2', file: 'page.js', why: 'a query'},
+  {target: '/%70age.js', file: 'page.js', why: 'an escaped letter'},
+  {target: 'http://127.0.0.1/page.js', file: 'page.js', why: 'the absolute form a proxy sends'},
 ];
 // runs: the policy and the referrer rule come with what can run something (a
 // page, a script that may be a worker, a text a browser shows as a page).
@@ -255,6 +271,150 @@ async function checkInProcess(siteDir) {
   });
 }
 
+// A folder of its own for the cases below, holding `site` (served) and
+// `outside` (not); removed after `run(dir)`.
+async function inScratch(run) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'coilrun-server-'));
+  try {
+    fs.mkdirSync(path.join(dir, 'site'));
+    fs.mkdirSync(path.join(dir, 'outside'));
+    await run(dir);
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+// Symbolic links in the site folder: what they lead to is served only if it
+// lies inside the folder too. `links`: name in the site -> where it points.
+const kLinks = [
+  {what: 'a folder linked to /etc', links: {etc: '/etc'}, target: '/etc/passwd', status: 404},
+  {what: 'a file linked out of the folder', links: {'notes.txt': '../outside/notes.txt'}, target: '/notes.txt',
+   status: 404},
+  {what: 'a folder linked out, by a relative link', links: {more: '../outside'}, target: '/more/notes.txt', status: 404},
+  {what: 'a file linked to another inside the folder', links: {'again.js': 'page.js'}, target: '/again.js',
+   status: 200, body: 'page'},
+  // The compressed copy is a file opened too: one out of the folder is not
+  // sent, the file itself is.
+  {what: 'a brotli copy linked out of the folder', links: {'page.js.br': '../outside/page.js.br'}, target: '/page.js',
+   accept: 'br', status: 200, coding: 'identity', body: 'page'},
+];
+async function checkLinks() {
+  for (const c of kLinks) {
+    await inScratch(async (dir) => {
+      const site = path.join(dir, 'site');
+      fs.writeFileSync(path.join(site, 'page.js'), 'page();\n');
+      fs.writeFileSync(path.join(dir, 'outside', 'notes.txt'), 'not the site\'s\n');
+      fs.writeFileSync(path.join(dir, 'outside', 'page.js.br'), zlib.brotliCompressSync('page();\n'));
+      for (const [name, to] of Object.entries(c.links)) fs.symlinkSync(to, path.join(site, name));
+      await inProcess(site, async (server, port) => {
+        const got = await request(port, 'GET', c.target, {'Accept-Encoding': c.accept});
+        const coding = got.headers['content-encoding'] || 'identity';
+        const body = c.body === 'page' ? decoded(got).toString() === 'page();\n' : true;
+        check(got.status === c.status && (!c.coding || coding === c.coding) && body,
+              `${c.what} (GET ${c.target}): ${c.status}${c.coding ? ' ' + c.coding : ''}: ${got.status} ${coding}`);
+      });
+    });
+  }
+}
+
+// A compressed copy goes out only while it decodes to its file as the file is
+// now: an edit after the build (the copies not written again), or a copy that
+// is no brotli, leaves the file to be sent as it is, or the other copy. Each
+// case writes the file and its copies afresh under one server, which must
+// notice each change.
+const kStale = [
+  {what: 'both copies current', br: 'current', gz: 'current', coding: 'br'},
+  {what: 'the brotli copy of an older file', br: 'older', gz: 'current', coding: 'gzip'},
+  {what: 'both copies of an older file', br: 'older', gz: 'older', coding: 'identity'},
+  {what: 'a brotli copy that is no brotli', br: 'broken', gz: 'current', coding: 'gzip'},
+  {what: 'both copies current again', br: 'current', gz: 'current', coding: 'br'},
+  {what: 'the file edited after the build', br: 'current', gz: 'current', edit: true, coding: 'identity'},
+];
+async function checkStaleCopies() {
+  await inScratch(async (dir) => {
+    const site = path.join(dir, 'site'), file = path.join(site, 'page.js');
+    await inProcess(site, async (server, port) => {
+      let n = 0;
+      for (const c of kStale) {
+        // Each case's file differs from the last one's, and the older one
+        // differs from it.
+        const current = `page(${++n});\n`, older = `page(${n}); // as it was\n`;
+        const text = {current, older, broken: current};
+        fs.writeFileSync(file, current);
+        fs.writeFileSync(`${file}.br`, c.br === 'broken' ? Buffer.from(current) : zlib.brotliCompressSync(text[c.br]));
+        fs.writeFileSync(`${file}.gz`, zlib.gzipSync(text[c.gz]));
+        if (c.edit) {
+          // Served once as built, then edited.
+          await request(port, 'GET', '/page.js', {'Accept-Encoding': 'gzip, deflate, br'});
+          fs.writeFileSync(file, `${current}edited();\n`);
+        }
+        const now = fs.readFileSync(file);
+        const got = await request(port, 'GET', '/page.js', {'Accept-Encoding': 'gzip, deflate, br'});
+        const coding = got.headers['content-encoding'] || 'identity';
+        check(got.status === 200 && coding === c.coding && decoded(got).equals(now),
+              `${c.what}: ${c.coding}, the file as it is now: ${got.status} ${coding} ${JSON.stringify(decoded(got).toString())}`);
+      }
+    });
+  });
+}
+
+// The served script and style without their comments (tools/web-strip.js),
+// and nothing else lost: a script gives the value it gave (`value`), text
+// that only looked like a comment stays (`kept`), and the comments go
+// (`gone`).
+const kStrips = [
+  {what: 'a template literal with a "//" line and an empty line', name: 'page.js', value: true, gone: ['a comment'],
+   text: "'use strict';\n// a comment\nconst help = `Keys:\n\n// steer\n  Space`;\nhelp;\n"},
+  {what: 'a comment after code, and "//" and "/*" in strings', name: 'page.js', value: true, gone: ['after code'],
+   text: "const a = '// not one', b = \"/* nor this */\"; // after code\na + b;\n"},
+  {what: 'a regular expression with "//" and "/*" in it', name: 'page.js', value: true,
+   text: 'const r = /\\/\\/|\\/\\*/g; // slashes\nr.source;\n', gone: ['slashes']},
+  {what: 'block comments between words: a space where they were', name: 'page.js', value: true, gone: ['one', 'two'],
+   text: "const x = 'v';\ntypeof/* one */x + (/* two */'x'/**/in{x});\n"},
+  // A comment across lines is a line break: `return` then ends there.
+  {what: 'a block comment across lines after return', name: 'page.js', value: true, gone: ['across'],
+   text: '(function () {\n  return /* across\n  lines */ 1;\n})();\n'},
+  {what: 'CSS with "/*" in a string', name: 'page.css', gone: ['a comment'],
+   kept: ['a[href$="/*"] { color: red; }', 'b { color: blue; }'],
+   text: 'a[href$="/*"] { color: red; }\n/* a comment */\nb { color: blue; }\n'},
+  {what: 'CSS with "*/" and an escaped quote in strings', name: 'page.css', gone: ['first', 'second'],
+   kept: ["a::after { content: '*/'; }", 'b::after { content: "\\" /* "; }', 'c { color: red; }'],
+   text: "/* first */ a::after { content: '*/'; }\nb::after { content: \"\\\" /* \"; }\n/* second\n */ c { color: red; }\n"},
+];
+function checkStrip() {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'coilrun-strip-'));
+  try {
+    for (const c of kStrips) {
+      const from = path.join(scratch, c.name), to = path.join(scratch, `stripped-${c.name}`);
+      fs.writeFileSync(from, c.text);
+      let out;
+      try {
+        execFileSync(process.execPath, [path.join(__dirname, '../../tools/web-strip.js'), from, to], {stdio: 'pipe'});
+        out = fs.readFileSync(to, 'utf8');
+      } catch (error) {
+        check(false, `strip: ${c.what}: ${error.stderr || error.message}`);
+        continue;
+      }
+      const run = (text) => {
+        try {
+          return JSON.stringify(vm.runInNewContext(text));
+        } catch (error) {
+          return error.message;
+        }
+      };
+      const problems = [
+        ...(c.value && run(out) !== run(c.text) ? [`gives ${run(out)}, not ${run(c.text)}`] : []),
+        ...(c.kept || []).filter((k) => !out.includes(k)).map((k) => `lost ${JSON.stringify(k)}`),
+        ...(c.gone || []).filter((g) => out.includes(g)).map((g) => `kept the comment ${JSON.stringify(g)}`),
+      ];
+      check(problems.length === 0, `strip: ${c.what}${problems.length ? ': ' + problems.join('; ') : ''}: ${
+          JSON.stringify(out)}`);
+    }
+  } finally {
+    fs.rmSync(scratch, {recursive: true, force: true});
+  }
+}
+
 async function main() {
   const [siteDir] = process.argv.slice(2);
   if (!siteDir) throw new Error('usage: server-test.js SITE_DIR');
@@ -285,13 +445,21 @@ async function main() {
                 headers['cache-control'] === 'no-cache',
             `GET ${c.target}: ${c.runs ? 'the policy and referrer rule' : 'no policy or referrer rule'}, nosniff, no-cache`);
     }
+    for (const c of kPaths) {
+      const got = await request(port, 'GET', c.target);
+      check(got.status === 200 && got.body.equals(fs.readFileSync(path.join(siteDir, c.file))),
+            `GET ${c.target} (${c.why}): ${c.file}: ${got.status} ${got.type}`);
+    }
     // A copy the browser already holds: "not modified", no body again.
     const first = await request(port, 'GET', '/coilrun.wasm');
     const again = await request(port, 'GET', '/coilrun.wasm', {'If-None-Match': first.headers.etag});
     check(first.headers.etag && again.status === 304, `GET /coilrun.wasm with its tag: 304: ${again.status}`);
     checkCopies(siteDir);
+    checkStrip();
     await checkCompression(port, siteDir);
     await checkInProcess(siteDir);
+    await checkLinks();
+    await checkStaleCopies();
     // Not on the machine's other addresses.
     const others = Object.values(os.networkInterfaces()).flat().filter((a) => a.family === 'IPv4' && !a.internal);
     for (const a of others) {

@@ -5,11 +5,40 @@
 // and `page` are there for the scenarios that need Chromium's own protocol.
 'use strict';
 const {chromium} = require('playwright-core');
+const {kStateTimeout, pause} = require('../harness.js');
 
 const kExecutable = '/usr/bin/chromium';
 const kFlags = ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--no-first-run', '--disable-quic'];
+
+// Chromium refuses a capture while it has no frame of the page to give
+// ("Unable to capture screenshot": the page without JavaScript, once, on a
+// machine busy with other browser runs; a capture while a page loads, often).
+// So a capture waits for a frame drawn first, and is tried again after that
+// refusal alone, until the state limit. The frame: two animation frames in a
+// script world of the test's own (the page's own may run nothing, and an
+// animation frame asked for there then closes the page); not waited for
+// longer than a frame takes on a loaded machine, nor past a page that goes
+// away meanwhile, whose next one the capture itself waits for.
+const kFrameWait = 2000; // ms
+async function framesDrawn(cdp) {
+  const {frameTree} = await cdp.send('Page.getFrameTree');
+  const {executionContextId} = await cdp.send('Page.createIsolatedWorld', {frameId: frameTree.frame.id});
+  await cdp.send('Runtime.evaluate', {contextId: executionContextId, awaitPromise: true,
+                                      expression: 'new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))'});
+}
+async function capture(cdp, take) {
+  const end = Date.now() + kStateTimeout;
+  for (;;) {
+    await Promise.race([framesDrawn(cdp).catch(() => {}), pause(kFrameWait)]);
+    try {
+      return await take();
+    } catch (error) {
+      if (!/Unable to capture screenshot/.test(error.message) || Date.now() >= end) throw error;
+    }
+  }
+}
 
 // A page of `context`, with what it says gathered for `messages()`.
 async function pageOf(context) {
@@ -23,6 +52,7 @@ async function pageOf(context) {
     if (response.status() >= 400) said.push({type: 'http', text: `${response.status()} ${response.url()}`});
   });
   const canvas = page.locator('canvas');
+  const cdp = await context.newCDPSession(page);
   return {
     context, page,
     goto: async (url) => (await page.goto(url)).headers(),
@@ -36,8 +66,8 @@ async function pageOf(context) {
       await page.keyboard.up(key);
     },
     press: (key) => page.keyboard.press(key),
-    canvasPng: () => canvas.screenshot(),
-    pagePng: () => page.screenshot(),
+    canvasPng: () => capture(cdp, () => canvas.screenshot()),
+    pagePng: () => capture(cdp, () => page.screenshot()),
     close: () => context.close(),
   };
 }
