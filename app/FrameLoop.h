@@ -120,8 +120,7 @@ void runFrameLoop(PlatformOps& platform, Game& game, Store& store, double lastUp
 
         // Sounds: what the World did in this frame, heard in it, where it
         // happened.
-        for (const CueAt& cue : cuesBetween(before, heardOf(*game.world)))
-            game.sound->play(cue.cue, cue.column);
+        for (const CueAt& cue : cuesBetween(before, heardOf(*game.world))) game.sound->play(cue.cue, cue.column);
         game.sound->poll();
 
         // A game's end: its score against the player's best, kept if it beats

@@ -38,6 +38,7 @@ public:
     void pause();
     // P: pauses a game under way, or resumes a paused one.
     void togglePause();
+
     // Where the frame goes in the framebuffer, and at which scale: call
     // before render whenever it may have changed. The Game starts laid out
     // for the design's 800 x 600.

@@ -4,25 +4,39 @@
 #include <cmath>
 #include <numbers>
 
+namespace {
+
+// sin(2 pi cycle) for a cycle in [0, 1): the cosine's series about the middle
+// of each half cycle, within 3e-5 (-90 dB), where the C library's sine would
+// bring its range reduction into the page's download.
+float sineOfCycle(float cycle) {
+    const float half = cycle < 0.5f ? cycle : cycle - 0.5f;
+    const float x = std::numbers::pi_v<float> * (2.0f * half - 0.5f); // -pi/2 to pi/2
+    const float x2 = x * x;
+    const float c = 1.0f - x2 / 2.0f * (1.0f - x2 / 12.0f * (1.0f - x2 / 30.0f * (1.0f - x2 / 56.0f)));
+    return cycle < 0.5f ? c : -c;
+}
+
+} // namespace
+
 std::vector<float> synthesize(const Tone& tone, int sampleRate) {
-    const int count = static_cast<int>(std::lround(tone.seconds * static_cast<float>(sampleRate)));
+    const int count = static_cast<int>(tone.seconds * static_cast<float>(sampleRate) + 0.5f);
     std::vector<float> samples(static_cast<std::size_t>(std::max(count, 0)));
-    const double rate = sampleRate;
-    double phase = 0.0; // in cycles
+    const float rate = static_cast<float>(sampleRate);
+    const float rest = std::max(tone.seconds - tone.attack, 1e-6f); // seconds of the fade
+    float cycle = 0.0f;                                             // of the wave, 0 to 1
     for (int i = 0; i < count; ++i) {
-        const double t = i / rate;
-        const double along = static_cast<double>(i) / count;
-        const double hz = tone.startHz + (tone.endHz - tone.startHz) * along;
-        const double cycle = phase - std::floor(phase);
-        const double wave = tone.wave == Wave::Sine ? std::sin(2.0 * std::numbers::pi * cycle)
-                                                    : 1.0 - 4.0 * std::abs(cycle - 0.5);
+        const float t = static_cast<float>(i) / rate;
+        const float along = static_cast<float>(i) / static_cast<float>(count);
+        const float wave =
+            tone.wave == Wave::Sine ? sineOfCycle(cycle) : 1.0f - 4.0f * std::abs(cycle - 0.5f);
         // Up over the attack, then down to silence at the end, squared so
         // that it fades as an ear expects; no click at either end.
-        const double rest = std::max(tone.seconds - tone.attack, 1e-6f);
-        const double envelope =
-            t < tone.attack ? t / tone.attack : std::pow(std::max(0.0, 1.0 - (t - tone.attack) / rest), 2.0);
-        samples[static_cast<std::size_t>(i)] = static_cast<float>(kVoicePeak * wave * envelope);
-        phase += hz / rate;
+        const float fade = std::max(0.0f, 1.0f - (t - tone.attack) / rest);
+        const float envelope = t < tone.attack ? t / tone.attack : fade * fade;
+        samples[static_cast<std::size_t>(i)] = kVoicePeak * wave * envelope;
+        cycle += (tone.startHz + (tone.endHz - tone.startHz) * along) / rate;
+        if (cycle >= 1.0f) cycle -= 1.0f;
     }
     return samples;
 }
@@ -85,15 +99,15 @@ Heard heardOf(const World& world) {
             .headColumn = world.cellAt(0).x};
 }
 
-std::vector<CueAt> cuesBetween(const Heard& before, const Heard& after) {
-    std::vector<CueAt> cues;
+Cues cuesBetween(const Heard& before, const Heard& after) {
+    Cues cues;
     if (after.world != before.world) {
-        cues.push_back({Cue::NewGame, after.headColumn});
+        cues.add(Cue::NewGame, after.headColumn);
         return cues;
     }
     if (before.direction == Direction::None && after.direction != Direction::None)
-        cues.push_back({Cue::FirstMove, after.headColumn});
-    if (after.score > before.score) cues.push_back({Cue::Bite, after.headColumn});
-    if (after.gameOver && !before.gameOver) cues.push_back({Cue::Crash, after.headColumn});
+        cues.add(Cue::FirstMove, after.headColumn);
+    if (after.score > before.score) cues.add(Cue::Bite, after.headColumn);
+    if (after.gameOver && !before.gameOver) cues.add(Cue::Crash, after.headColumn);
     return cues;
 }

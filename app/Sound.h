@@ -98,9 +98,23 @@ struct Heard {
 Heard heardOf(const World& world);
 
 struct CueAt {
-    Cue cue;
-    int column; // of the cell where it happens
+    Cue cue = Cue::FirstMove;
+    int column = 0; // of the cell where it happens
+};
+// A frame's sounds: at most its first step, a bite and the crash. Kept in
+// place, as the frame loop asks for them every frame.
+class Cues {
+public:
+    void add(Cue cue, int column) { at[count++] = {cue, column}; }
+    const CueAt* begin() const { return at.data(); }
+    const CueAt* end() const { return at.data() + count; }
+    std::size_t size() const { return count; }
+    const CueAt& operator[](std::size_t i) const { return at[i]; }
+
+private:
+    std::array<CueAt, 3> at{};
+    std::size_t count = 0;
 };
 // The frame's sounds, in the order their events happened: a new World is a
 // new game; in the same World, its first step, a bite, the crash.
-std::vector<CueAt> cuesBetween(const Heard& before, const Heard& after);
+Cues cuesBetween(const Heard& before, const Heard& after);

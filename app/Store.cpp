@@ -3,7 +3,6 @@
 #include "game/World.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -11,30 +10,32 @@ namespace {
 // More than any game can score: a food in every cell of the board.
 constexpr int kMostPoints = World::cellCount * World::kPointsPerFood;
 
-// A whole number written with digits alone, as formatStore writes it.
-std::optional<int> wholeNumber(std::string_view text, int most) {
-    if (text.empty() || text.size() > 9 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+// A whole number written with digits alone, as formatStore writes it; -1 for
+// anything else or more than `most`.
+int wholeNumber(std::string_view text, int most) {
+    if (text.empty() || text.size() > 9) return -1;
     int value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    if (value > most) return std::nullopt;
-    return value;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value <= most ? value : -1;
 }
 
-ParsedStore bad(std::string why) {
+// What is wrong, in words for standard error; `%q` in `format` stands for
+// `text`, quoted, cut short, and with its control characters shown as '?'.
+ParsedStore bad(const char* format, std::string_view text = {}, int number = 0) {
+    char shown[48];
+    const std::size_t length = std::min<std::size_t>(text.size(), 40);
+    for (std::size_t i = 0; i < length; ++i)
+        shown[i] = static_cast<unsigned char>(text[i]) < 0x20 || text[i] == 0x7f ? '?' : text[i];
+    shown[length] = '\0';
+    char why[160];
+    std::snprintf(why, sizeof why, format, shown, text.size() > length ? "..." : "", number);
     ParsedStore parsed;
     parsed.verdict = ParsedStore::Verdict::Bad;
-    parsed.why = std::move(why);
+    parsed.why = why;
     return parsed;
-}
-
-std::string quoted(std::string_view text) {
-    constexpr std::size_t kShown = 40;
-    std::string shown(text.substr(0, kShown));
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return "\"" + shown + (text.size() > kShown ? "...\"" : "\"");
 }
 
 } // namespace
@@ -57,14 +58,15 @@ ParsedStore parseStore(std::string_view text) {
         const std::string_view key = line.substr(0, space);
         const std::string_view value = space == std::string_view::npos ? "" : line.substr(space + 1);
         if (lineNumber == 1) {
-            const std::optional<int> version = wholeNumber(value, 999999);
-            if (key != kStoreFormat || !version || *version < 1)
-                return bad("its first line is " + quoted(line) + ", not \"" + std::string(kStoreFormat) +
-                           " " + std::to_string(kStoreVersion) + "\"");
-            if (*version > kStoreVersion) {
+            const int version = wholeNumber(value, 999999);
+            if (key != kStoreFormat || version < 1)
+                return bad("its first line is \"%s%s\", not \"coilrun-store %d\"", line, kStoreVersion);
+            if (version > kStoreVersion) {
+                char why[96];
+                std::snprintf(why, sizeof why, "a newer Coilrun wrote it (format %d; this one reads %d)",
+                              version, kStoreVersion);
                 parsed.verdict = ParsedStore::Verdict::Newer;
-                parsed.why = "a newer Coilrun wrote it (format " + std::to_string(*version) +
-                             "; this one reads " + std::to_string(kStoreVersion) + ")";
+                parsed.why = why;
                 return parsed;
             }
             // Every line the game writes ends; a last line without its end
@@ -73,34 +75,38 @@ ParsedStore parseStore(std::string_view text) {
             continue;
         }
         if (space == std::string_view::npos || key.empty() || value.empty())
-            return bad("line " + std::to_string(lineNumber) + " is " + quoted(line) + ", not \"key value\"");
+            return bad("a line is \"%s%s\", not \"key value\" (line %d)", line, lineNumber);
         if (key == "best") {
-            const std::optional<int> best = wholeNumber(value, kMostPoints);
-            if (!best)
-                return bad("its best score " + quoted(value) + " is not a whole number from 0 to " +
-                           std::to_string(kMostPoints));
+            const int best = wholeNumber(value, kMostPoints);
+            if (best < 0)
+                return bad("its best score \"%s%s\" is not a whole number from 0 to %d", value, kMostPoints);
             if (parsed.values.best) return bad("it names its best score twice");
             parsed.values.best = best;
         } else if (key == "muted") {
-            if (value != "0" && value != "1") return bad("its mute " + quoted(value) + " is neither 0 nor 1");
+            if (value != "0" && value != "1") return bad("its mute \"%s%s\" is neither 0 nor 1", value);
             if (parsed.values.muted) return bad("it names its mute twice");
             parsed.values.muted = value == "1";
         } else {
-            parsed.values.otherLines.emplace_back(line);
+            parsed.values.otherLines.append(line).push_back('\n');
         }
     }
     return parsed;
 }
 
 std::string formatStore(const StoreValues& values) {
-    std::string text = std::string(kStoreFormat) + " " + std::to_string(kStoreVersion) + "\n";
-    if (values.best) text += "best " + std::to_string(*values.best) + "\n";
+    char line[32];
+    std::snprintf(line, sizeof line, "coilrun-store %d\n", kStoreVersion);
+    std::string text = line;
+    if (values.best) {
+        std::snprintf(line, sizeof line, "best %d\n", *values.best);
+        text += line;
+    }
     if (values.muted) text += std::string("muted ") + (*values.muted ? "1" : "0") + "\n";
-    for (const std::string& line : values.otherLines) text += line + "\n";
+    text += values.otherLines;
     return text;
 }
 
-std::optional<std::string> mergedStore(const StoreRead& now, const StoreChange& change) {
+std::optional<StoreValues> mergedStore(const StoreRead& now, const StoreChange& change) {
     StoreValues values;
     if (now.state == StoreRead::State::Failed) return std::nullopt;
     if (now.state == StoreRead::State::Read) {
@@ -110,7 +116,7 @@ std::optional<std::string> mergedStore(const StoreRead& now, const StoreChange& 
     }
     if (change.best) values.best = std::max(values.best.value_or(0), *change.best);
     if (change.muted) values.muted = change.muted;
-    return formatStore(values);
+    return values;
 }
 
 void Store::load() {
@@ -162,15 +168,15 @@ void Store::setMuted(bool muted) {
 std::optional<int> Store::save(const StoreChange& change) {
     std::string refused;
     std::optional<int> saved;
-    std::string why = updateStore([&](const StoreRead& now) {
-        std::optional<std::string> text = mergedStore(now, change);
-        if (!text) {
+    std::string why = updateStore([&](const StoreRead& now) -> std::optional<std::string> {
+        const std::optional<StoreValues> merged = mergedStore(now, change);
+        if (!merged) {
             refused = now.state == StoreRead::State::Failed ? "cannot read it: " + now.why
                                                             : parseStore(now.text).why;
-            return text;
+            return std::nullopt;
         }
-        saved = parseStore(*text).values.best;
-        return text;
+        saved = merged->best;
+        return formatStore(*merged);
     });
     if (why.empty()) why = refused;
     if (why.empty()) return saved;

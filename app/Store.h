@@ -19,16 +19,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 inline constexpr std::string_view kStoreFormat = "coilrun-store";
 inline constexpr int kStoreVersion = 1;
 
 // A store's contents, as far as this version knows them.
 struct StoreValues {
-    std::optional<int> best;             // points; none before the first game worth keeping
-    std::optional<bool> muted;           // none until the player first mutes
-    std::vector<std::string> otherLines; // keys a later release of this version added, kept as they were
+    std::optional<int> best;   // points; none before the first game worth keeping
+    std::optional<bool> muted; // none until the player first mutes
+    std::string otherLines; // keys a later release of this version added, kept as they were, each line ended
 };
 
 // A store's text, judged.
@@ -47,11 +46,11 @@ struct StoreChange {
     std::optional<int> best;
     std::optional<bool> muted;
 };
-// The text a save writes over the store as it is now, or none when it must
-// be left alone: a newer version's store, or one the platform could not read
+// What a save writes over the store as it is now, or none when it must be
+// left alone: a newer version's store, or one the platform could not read
 // (which may be perfectly good). A store read but not understood gives way to
 // a fresh one: what it held could not be used by any version.
-std::optional<std::string> mergedStore(const StoreRead& now, const StoreChange& change);
+std::optional<StoreValues> mergedStore(const StoreRead& now, const StoreChange& change);
 
 // The best score as the Game Over screen shows it.
 struct BestScore {

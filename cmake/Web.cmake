@@ -20,7 +20,7 @@ set(COILRUN_WEB_STAGE ${CMAKE_BINARY_DIR}/data)
 target_link_options(coilrun PRIVATE
   -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
-  -sENVIRONMENT=web
+  -sENVIRONMENT=web -sMALLOC=emmalloc
   --preload-file ${COILRUN_WEB_STAGE}@data)
 
 # emcc's JavaScript optimizer needs Debian's node modules (acorn), which a

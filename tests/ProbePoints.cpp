@@ -36,7 +36,8 @@ int main() {
                  {"score", areaOf(kScoreText, 1)},
                  {"startPrompt", areaOf(kStartPromptText)},
                  {"gameOver", areaOf(kGameOverText)},
-                 {"restartPrompt", areaOf(kRestartPromptText)}};
+                 {"restartPrompt", areaOf(kRestartPromptText)},
+                 {"paused", areaOf(kPausedText)}};
     separator = "";
     for (const auto& [name, a] : texts) {
         std::printf("%s\n  \"%s\": {\"x0\": %d, \"y0\": %d, \"x1\": %d, \"y1\": %d}", separator, name, a.x0, a.y0,

@@ -127,7 +127,7 @@ TEST(WorldCues, ANewWorldIsANewGame) {
     old.gameOver = true;
     const Heard before = heardOf(old);
     World fresh([] { return 0; });
-    const std::vector<CueAt> cues = cuesBetween(before, heardOf(fresh));
+    const Cues cues = cuesBetween(before, heardOf(fresh));
     ASSERT_EQ(cues.size(), 1u);
     EXPECT_EQ(cues[0].cue, Cue::NewGame);
     EXPECT_EQ(cues[0].column, fresh.cellAt(0).x);

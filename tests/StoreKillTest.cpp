@@ -143,8 +143,9 @@ TEST(StoreUnderRaces, TwoGamesSavingAtOnceKeepTheLarger) {
             // A save as the game makes it, without skipping a score its own
             // run has beaten: the other game's saves are what it races.
             for (const int s : scores[g])
-                updateStore([&](const StoreRead& now) {
-                    return mergedStore(now, {.best = s, .muted = std::nullopt});
+                updateStore([&](const StoreRead& now) -> std::optional<std::string> {
+                    const auto merged = mergedStore(now, {.best = s, .muted = std::nullopt});
+                    return merged ? std::optional(formatStore(*merged)) : std::nullopt;
                 });
         });
     int seen = -1;

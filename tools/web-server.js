@@ -204,7 +204,11 @@ function serve(root, port, {policy = true} = {}) {
     // depends on it.
     if (copies.length) headers['Vary'] = 'Accept-Encoding';
     if (matchesTag(request.headers['if-none-match'], tag)) {
-      response.writeHead(304, headers);
+      // What a cache needs to keep its copy, and no more: the browser keeps
+      // the stored answer's other headers (its policy among them), and a
+      // first visit revalidates seven files.
+      const {'ETag': etag, 'Vary': vary, 'Cache-Control': cacheControl} = headers;
+      response.writeHead(304, {'ETag': etag, ...(vary ? {'Vary': vary} : {}), 'Cache-Control': cacheControl});
       return response.end();
     }
     if (coding !== 'identity') headers['Content-Encoding'] = coding;

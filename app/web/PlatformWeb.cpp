@@ -20,8 +20,8 @@ EM_JS(void, showNoWebGl2, (), { Module.showNoWebGl2(); });
 
 // The page queues presses by the game's key codes; it learns them here, so
 // they are written once, in app/Platform.h.
-EM_JS(void, setKeyCodes, (int space, int right, int left, int down, int up, int pause),
-      { Module.setKeyCodes(space, right, left, down, up, pause); });
+EM_JS(void, setKeyCodes, (int space, int right, int left, int down, int up, int pause, int mute),
+      { Module.setKeyCodes(space, right, left, down, up, pause, mute); });
 
 // Presses queued by the page in the order made: keys (one pressed and released
 // between two polls would be lost to GLFW's key state), a swipe's arrow, a
@@ -88,7 +88,7 @@ bool Platform::load() {
         return false;
     }
     glfwMakeContextCurrent(window);
-    setKeyCodes(kKeySpace, kKeyRight, kKeyLeft, kKeyDown, kKeyUp, kKeyP);
+    setKeyCodes(kKeySpace, kKeyRight, kKeyLeft, kKeyDown, kKeyUp, kKeyP, kKeyM);
     // No loader: emscripten links the GL entry points. No swap interval: the
     // browser paces the frames, and emscripten's GLFW would set it on a main
     // loop callback, which this game does not use.

@@ -12,6 +12,9 @@ namespace {
 EM_JS(void, pageSetSound, (int cue, const float* samples, int count, int rate),
       { Module.setSound(cue, HEAPF32.subarray(samples >> 2, (samples >> 2) + count), rate); });
 EM_JS(void, pagePlaySound, (int cue, float pan), { Module.playSound(cue, pan); });
+// The page's Sound button shows the game's choice, which the page keeps no
+// copy of.
+EM_JS(void, pageSoundMuted, (bool muted), { Module.soundMuted(muted); });
 
 } // namespace
 
@@ -33,6 +36,7 @@ void SoundOutput::play(Cue cue, int column) {
 void SoundOutput::setMuted(bool muted) {
     const bool unmuted = isMuted && !muted;
     isMuted = muted;
+    pageSoundMuted(muted);
     if (unmuted) play(Cue::Unmute, (World::width - 1) / 2);
 }
 

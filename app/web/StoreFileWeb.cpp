@@ -18,7 +18,7 @@ EM_JS(int, loadStoreItem, (char* buffer, int size), {
     } catch (e) {
         return -1;
     }
-    if (text == = null) return -1;
+    if (text == null) return -1;
     if (size > 0) stringToUTF8(text, buffer, size);
     return lengthBytesUTF8(text) + 1;
 });

@@ -98,10 +98,12 @@
     if (key === undefined) return;
     // Arrows and Space would scroll the page; a focused button keeps its Space.
     if (!(e.target instanceof Element && e.target.closest('button'))) e.preventDefault();
+    startSound();
     if (!e.repeat) presses.push(key);
   }, true);
 
-  // A swipe is the arrow key of its main direction, a tap Space.
+  // A swipe is the arrow key of its main direction, a tap Space; a tap on a
+  // paused game goes on with it.
   const kSwipe = 20; // CSS pixels a finger travels before it is a swipe rather than a tap
   let touch = null; // the finger being followed: {id, x, y, swiped}
   const followed = (e) => [...e.changedTouches].find((t) => touch && t.identifier === touch.id);
@@ -125,7 +127,10 @@
   // A touch the browser cancels (a system gesture took it) is no tap.
   const touchEnded = (e) => {
     if (!followed(e)) return;
-    if (e.type === 'touchend' && !touch.swiped && keys.Space !== undefined) presses.push(keys.Space);
+    if (e.type === 'touchend' && !touch.swiped && keys.Space !== undefined) {
+      startSound();
+      presses.push(shown === kScreens.paused ? keys.KeyP : keys.Space);
+    }
     touch = null;
   };
   document.addEventListener('touchend', touchEnded);
@@ -137,7 +142,7 @@
   // meaning as on the desktop. Only pads in the standard layout: in any other
   // the buttons' and axes' numbers say nothing of where they are.
   const kKeysHelp = help.textContent;
-  const kPadHelp = "The pad's d-pad or left stick steers; A or Start starts a new game after Game Over.";
+  const kPadHelp = "The pad's d-pad or left stick steers; A or Start starts a new game after Game Over; Start pauses.";
   const kOddPadHelp = 'This pad has no standard layout, so Coilrun cannot read it; keys and swipes still play.';
   // Asked for only once a pad has made itself known: a browser shows a page
   // no pad before "gamepadconnected" anyway, and Chromium's getGamepads() cost
@@ -154,6 +159,63 @@
   };
   window.addEventListener('gamepadconnected', padsChanged);
   window.addEventListener('gamepaddisconnected', padsChanged);
+
+  // ---- The player gone: a game under way pauses ----
+  // The moment the tab is hidden or its window loses the focus, never a
+  // state: a page that never had the focus (a browser under automation)
+  // plays on. The game takes it at its next frame (PlatformWeb.cpp).
+  const wentAway = () => { Module.playerWentAway = true; };
+  document.addEventListener('visibilitychange', () => { if (document.hidden) wentAway(); });
+  window.addEventListener('blur', wentAway);
+
+  // ---- Sound, through Web Audio ----
+  // The game hands over each sound's samples once (setSound), then asks for
+  // one with its place between the speakers, -1 the left to 1 the right
+  // (playSound). Browsers let a page sound only after a player's gesture: the
+  // context is made, or resumed, in the page's own handlers of a key, a tap,
+  // a pad press the browser counts as one, or the Sound button; before that
+  // nothing sounds, and nothing is said. A hidden tab is silent.
+  const sounds = []; // per sound: {samples, rate, buffer}
+  let audio = null;
+  function startSound() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || document.hidden) return;
+    // A press the browser does not count as a gesture (a pad's, in most)
+    // would only earn a warning.
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
+    if (!audio) audio = new Context();
+    if (audio.state === 'suspended') audio.resume().catch(() => {});
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (audio) (document.hidden ? audio.suspend() : audio.resume()).catch(() => {});
+  });
+  function playSound(cue, pan) {
+    const sound = sounds[cue];
+    if (!audio || audio.state !== 'running' || !sound) return;
+    if (!sound.buffer) {
+      sound.buffer = audio.createBuffer(1, sound.samples.length, sound.rate);
+      sound.buffer.copyToChannel(sound.samples, 0);
+    }
+    const source = audio.createBufferSource();
+    source.buffer = sound.buffer;
+    if (audio.createStereoPanner) {
+      const panner = audio.createStereoPanner();
+      panner.pan.value = pan;
+      source.connect(panner).connect(audio.destination);
+    } else {
+      source.connect(audio.destination); // a browser without panning: both speakers alike
+    }
+    source.start();
+  }
+  // Sound on or off: the game's M, which keeps the choice with the best
+  // score. The button is pressed while the sound is on.
+  const soundButton = document.getElementById('sound');
+  soundButton.hidden = false;
+  soundButton.addEventListener('click', () => {
+    startSound();
+    if (keys.KeyM !== undefined) presses.push(keys.KeyM);
+    canvas.focus(); // Space is the game's, not the button's
+  });
   // Buttons 12 to 15 the d-pad (up, down, left, right), 0 A, 9 Start; axes
   // 0 and 1 the left stick, y growing downwards.
   function readPads() {
@@ -163,6 +225,7 @@
       const down = (i) => (pad.buttons[i] && pad.buttons[i].pressed ? 1 : 0);
       const held = 1 | (down(12) << 1) | (down(15) << 2) | (down(13) << 3) | (down(14) << 4) | (down(0) << 5) |
                    (down(9) << 6);
+      if (held > 1 && !(audio && audio.state === 'running')) startSound();
       return {held, x: pad.axes[0] || 0, y: pad.axes[1] || 0};
     });
   }
@@ -251,6 +314,10 @@
   };
   update.addEventListener('click', () => location.reload());
 
+  // app/Screen.h's values, and the one the game last showed.
+  const kScreens = {waiting: 0, playing: 1, over: 2, paused: 3};
+  let shown = kScreens.waiting;
+
   const Module = window.Module = {
     canvas,
     print: (text) => console.log(text),
@@ -264,8 +331,15 @@
     onAbort: (what) => fail(what),
 
     // ---- Called by the game (app/web/PlatformWeb.cpp) ----
-    setKeyCodes: (space, right, left, down, up) =>
-        Object.assign(keys, {Space: space, ArrowRight: right, ArrowLeft: left, ArrowDown: down, ArrowUp: up}),
+    setKeyCodes: (space, right, left, down, up, pause, mute) => Object.assign(keys,
+        {Space: space, ArrowRight: right, ArrowLeft: left, ArrowDown: down, ArrowUp: up, KeyP: pause, KeyM: mute}),
+    playerWentAway: false,
+    setSound: (cue, samples, rate) => { sounds[cue] = {samples: new Float32Array(samples), rate, buffer: null}; },
+    playSound,
+    soundMuted: (muted) => {
+      soundButton.setAttribute('aria-pressed', String(!muted));
+      soundButton.textContent = muted ? 'Sound off' : 'Sound on';
+    },
     showNoWebGl2: () => showMessage(
         'Coilrun needs WebGL 2, and this browser or device cannot give it. Try updating the browser, ' +
         'turning on hardware (graphics) acceleration in its settings, or another browser: a current ' +
@@ -280,17 +354,21 @@
     // Once a frame, with the keys: each slot's pad, or null (the bits of
     // `held` are read in app/web/PlatformWeb.cpp).
     readPads,
-    // The game went to another screen (app/Screen.h: 0 the start screen, 1 a
-    // game under way, 2 Game Over), with the score on it. The help line, read
-    // out as it changes, says what a player who cannot see the picture needs:
-    // that the game ended, on which score, and how to go on.
-    screenChanged: (screen, score) => {
+    // The game went to another screen (app/Screen.h), with the score on it
+    // and the best as Game Over shows it. The help line, read out as it
+    // changes, says what a player who cannot see the picture needs: that the
+    // game ended, on which score, and how to go on; that it is paused.
+    screenChanged: (screen, score, best, newBest) => {
       const pad = standardPads().length > 0;
       const steer = pad ? "the pad's d-pad or left stick steers" : 'the arrow keys or a swipe steer';
       const restart = pad ? 'A or Start on the pad' : 'Space or a tap';
-      if (screen === 2) help.textContent = `Game Over. Score: ${score}. ${restart} starts a new game.`;
-      else if (screen === 0) help.textContent = `New game: Left, Right or Up starts it, then ${steer}.`;
-      playing = screen === 1;
+      const record = `${newBest ? 'New best' : 'Best'}: ${best}`;
+      if (screen === kScreens.over) help.textContent = `Game Over. Score: ${score}. ${record}. ${restart} starts a new game.`;
+      else if (screen === kScreens.waiting) help.textContent = `New game: Left, Right or Up starts it, then ${steer}.`;
+      else if (screen === kScreens.paused) help.textContent = `Paused. ${pad ? 'Start' : 'P or a tap'} continues.`;
+      else if (shown === kScreens.paused) help.textContent = `Playing again: ${steer}.`;
+      shown = screen;
+      playing = screen === kScreens.playing || screen === kScreens.paused;
       offerNewBuild();
       if (screen === 2) askForNewBuild();
     },

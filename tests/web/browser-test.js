@@ -1,7 +1,7 @@
 // The web site in one browser engine, served as a careful static host serves
 // it (a strict Content-Security-Policy, nosniff), played as a player would:
-// the scenarios of tests/web/player.js, tests/web/density.js and
-// tests/web/browsers.js on every engine, and in Chromium those of
+// the scenarios of tests/web/player.js, tests/web/kept-paused-heard.js,
+// tests/web/density.js and tests/web/browsers.js on every engine, and in Chromium those of
 // tests/web/chromium-only.js too. Judged
 // from screenshots of the canvas with the desktop pixel tests' probes and
 // text areas, which the probe-points tool prints from the game's own sources.
@@ -24,6 +24,7 @@ const player = require('./player.js');
 const density = require('./density.js');
 const browsers = require('./browsers.js');
 const chromiumOnly = require('./chromium-only.js');
+const keptPausedHeard = require('./kept-paused-heard.js');
 
 const kEngines = ['chromium', 'firefox', 'webkit'];
 
@@ -53,6 +54,8 @@ async function main() {
     await player.atTheKeyboard(game, probes);
     await player.withAPad(game, probes);
     if (name === 'chromium') await chromiumOnly.desktopWindow(game, probes);
+    await keptPausedHeard.paused(game, probes);
+    await keptPausedHeard.kept(game, probes, engine); // last: its storage throws from then on
     await game.close();
     const sorted = [...game.rates].sort((a, b) => a - b);
     console.log(`frame rate in ${name}: median ${sorted[sorted.length >> 1]} fps (${game.rates.join(' ')}) on ${
@@ -62,6 +65,7 @@ async function main() {
     await player.newBuild(engine, siteDir, probes, kOfflineNoise[name]);
     await density.boxes(engine, url, probes);
     await browsers.olderBrowsers(engine, siteDir);
+    await keptPausedHeard.heard(engine, url, probes, player.kDesktop);
 
     if (name === 'chromium') {
       await chromiumOnly.installable(engine, url, server);

@@ -160,6 +160,33 @@ async function playByTouch(game, probes, waiting) {
   await game.waitForScreen('the start screen after a tap', 'browser-phone-restarted', judge.isWaiting);
   check(true, 'phone: a tap starts a new game');
 
+  // A paused game (the player switched apps: the page hidden): a tap goes
+  // on with it, not Space, which would do nothing.
+  const hide = () => game.evaluate(() => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+    document.dispatchEvent(new Event('visibilitychange'));
+    delete document.hidden;
+  });
+  for (let tries = 0; ; ++tries) {
+    await fingers.swipe(mid.x + 40, mid.y, -100, 10);
+    await game.waitForScreen('a swiped game under way', 'browser-phone-playing',
+                             (i) => judge.promptGone(i) || judge.isOver(i));
+    await hide();
+    const shot = await game.waitForScreen('the game paused, or over', 'browser-phone-paused',
+                                          (i) => judge.isPaused(i) || judge.isOver(i));
+    if (judge.isPaused(shot)) break;
+    if (tries === 5) throw new Error('six games ended before their pause landed');
+    await fingers.tap(mid.x, mid.y);
+    await game.waitForScreen('the start screen', 'browser-phone-again', judge.isWaiting);
+  }
+  check(/a tap continues/.test(await game.helpLine()), 'phone: paused, the help says a tap goes on');
+  await fingers.tap(mid.x, mid.y);
+  const resumed = await game.until(() => game.helpLine(), (text) => /^Playing again/.test(text));
+  check(/^Playing again/.test(resumed), `phone: a tap goes on with the paused game: "${resumed}"`);
+  await game.waitForScreen('"Game Over" after it went on', 'browser-phone-resumed-over', judge.isOver);
+  await fingers.tap(mid.x, mid.y);
+  await game.waitForScreen('the start screen after a tap', 'browser-phone-done', judge.isWaiting);
+
   const view = await game.evaluate(() => ({x: scrollX, y: scrollY, scale: visualViewport.scale,
                                            top: visualViewport.offsetTop, left: visualViewport.offsetLeft}));
   check(view.x === 0 && view.y === 0 && view.scale === 1 && view.top === 0 && view.left === 0,

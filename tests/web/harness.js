@@ -128,7 +128,7 @@ function rgbAt(image, x, y) {
 // As the desktop pixel tests count them, in an area {x0, y0, x1, y1} (x1 and
 // y1 left out).
 function countIn(image, {x0, y0, x1, y1}) {
-  const c = {bright: 0, red: 0, lit: 0};
+  const c = {bright: 0, red: 0, lit: 0, blue: 0};
   for (let y = y0; y < y1; ++y)
     for (let x = x0; x < x1; ++x) {
       const i = (y * image.width + x) * 3;
@@ -136,6 +136,7 @@ function countIn(image, {x0, y0, x1, y1}) {
       c.bright += r > 180 && g > 180 && b > 180;
       c.red += r > 140 && g < 70 && b < 50;
       c.lit += r > 60 && g > 60 && b > 60;
+      c.blue += b > 120 && b > g + 30 && b > r + 60; // "Paused", not the snake's blue-green
     }
   return c;
 }
@@ -275,6 +276,7 @@ function screenJudge({texts}) {
     isWaiting: (image) => promptPixels(image) > 100,
     promptGone: (image) => promptPixels(image) < 10,
     isOver: (image) => countIn(image, texts.gameOver).red > 1000,
+    isPaused: (image) => countIn(image, texts.paused).blue > 1000,
     // No "Game Over" left, not even in part (a food cube there has about 70
     // red pixels).
     overGone: (image) => countIn(image, texts.gameOver).red < 100,

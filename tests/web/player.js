@@ -103,8 +103,8 @@ async function atTheKeyboard(game, probes) {
     // Read out to a player who cannot see it: the end, the score the game
     // shows, and the way on.
     const said = await game.until(() => game.helpLine(), (text) => /^Game Over/.test(text));
-    check(/^Game Over\. Score: 0\. Space or a tap starts a new game\.$/.test(said),
-          `the live line says the game is over, its score and how to go on: "${said}"`);
+    check(/^Game Over\. Score: 0\. Best: 0\. Space or a tap starts a new game\.$/.test(said),
+          `the live line says the game is over, its score, the best and how to go on: "${said}"`);
   });
 
   await scenario('Space: a new game', async () => {
@@ -239,7 +239,7 @@ async function withAPad(game, probes) {
                             judge.promptGone);
     const left = await game.waitForScreen('"Game Over" after the d-pad left', 'browser-pad-game-over', judge.isOver);
     const said = await game.until(() => game.helpLine(), (text) => /^Game Over/.test(text));
-    check(said === 'Game Over. Score: 0. A or Start on the pad starts a new game.',
+    check(said === 'Game Over. Score: 0. Best: 0. A or Start on the pad starts a new game.',
           `with a pad, the live line's way on is the pad's: "${said}"`);
     const leftAt = judge.snakeAt(left);
     check(leftAt.x < start.x - 100, `the d-pad's Left started a game that ended on the left: the snake at ${

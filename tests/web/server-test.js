@@ -213,10 +213,15 @@ async function checkCompression(port, siteDir) {
   ];
   for (const r of kRevalidations) {
     const got = await request(port, 'GET', kCompressed, {...accept(r.accept), 'If-None-Match': tags[r.held]});
-    const fine = r.status === 304 ? got.body.length === 0 && got.headers.etag === tags[r.held] && got.headers.vary
+    // A 304 carries what a cache needs to keep its copy, and nothing the
+    // copy it keeps already says (its policy, its type).
+    const fine = r.status === 304 ? got.body.length === 0 && got.headers.etag === tags[r.held] && got.headers.vary &&
+                                        got.headers['cache-control'] === 'no-cache' &&
+                                        !got.headers['content-security-policy'] && !got.headers['content-type']
                                   : decoded(got).equals(plain);
     check(got.status === r.status && fine, `holding the ${r.held} copy, Accept-Encoding ${JSON.stringify(r.accept)}: ${
-        r.status}${r.status === 304 ? ' with its tag and Vary, no body' : ', the file'}: ${got.status}`);
+        r.status}${r.status === 304 ? ' with its tag, Vary and Cache-Control alone, no body' : ', the file'}: ${
+        got.status}`);
   }
   const listed = await request(port, 'GET', kCompressed,
                                {...accept('br'), 'If-None-Match': `"someone-else", W/${tags.br}`});

@@ -59,6 +59,8 @@ async function pageOf(context) {
     reload: () => page.reload(),
     messages: () => said.splice(0),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
+    // `fn` runs in every document the page loads from now on, before its scripts.
+    beforeScripts: (fn) => page.addInitScript(fn),
     keyDown: (key) => page.keyboard.down(key),
     keyUp: (key) => page.keyboard.up(key),
     tap: async (key) => {

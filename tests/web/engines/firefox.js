@@ -32,6 +32,8 @@ async function launch() {
         reload: () => page.reload(),
         messages: () => said.splice(0),
         evaluate: (fn, arg) => page.evaluate(fn, arg),
+        // `fn` runs in every document the page loads from now on, before its scripts.
+        beforeScripts: (fn) => page.evaluateOnNewDocument(fn),
         keyDown: (key) => page.keyboard.down(key),
         keyUp: (key) => page.keyboard.up(key),
         tap: async (key) => {

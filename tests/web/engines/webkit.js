@@ -62,6 +62,7 @@ async function launch() {
     cannot: {
       revalidate: 'its automation session keeps no HTTP cache: a file loaded again comes whole, with no ' +
                   'If-None-Match, so the service worker\'s copies cannot be confirmed with a "304 Not Modified"',
+      beforeScripts: 'its WebDriver has no way to run a script before the page\'s own',
     },
     // deviceScaleFactor: whole numbers only (GDK_SCALE).
     open: async ({viewport = {width: 800, height: 680}, deviceScaleFactor = 1} = {}) => {
