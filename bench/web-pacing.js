@@ -11,7 +11,9 @@ const {chromium} = require('playwright-core');
 const {serve} = require('../tools/web-server.js');
 const {frameRate} = require('../tests/frame-rate-line.js');
 
-async function measure(browser, url, seconds) {
+// `prepare(page)`, when given, runs once the page is past its start-up,
+// before the measured stretch.
+async function measure(browser, url, seconds, prepare = async () => {}) {
   const page = await browser.newPage({viewport: {width: 800, height: 680}, deviceScaleFactor: 1});
   const rates = [];
   page.on('console', (m) => {
@@ -30,6 +32,7 @@ async function measure(browser, url, seconds) {
   const end = Date.now() + 60000;
   while (rates.length < 3 && Date.now() < end) await page.waitForTimeout(100); // past start-up
   if (rates.length < 3) throw new Error(`no frame-rate lines from ${url}`);
+  await prepare(page);
   const from = {line: rates.length, time: Date.now(), shown: await page.evaluate(() => window.framesShown)};
   await page.waitForTimeout(seconds * 1000);
   const to = {line: rates.length, time: Date.now(), shown: await page.evaluate(() => window.framesShown)};
@@ -83,7 +86,11 @@ async function main() {
   }
 }
 
-main().catch((error) => {
-  console.error(error.message);
-  process.exit(1);
-});
+if (require.main === module) {
+  main().catch((error) => {
+    console.error(error.message);
+    process.exit(1);
+  });
+}
+
+module.exports = {measure, median};

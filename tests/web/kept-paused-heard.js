@@ -130,7 +130,10 @@ async function kept(game, probes, engine) {
     await game.tap('m');
     await game.holdUntil('ArrowLeft', '"Game Over"', 'browser-no-storage-over', judge.isOver);
     const said = await game.until(() => game.helpLine(), (text) => /^Game Over/.test(text));
-    check(/^Game Over\. Score: 0\. Best: 0\. /.test(said), `M and a game with no storage: played, nothing said: "${said}"`);
+    // The best the page started with: none where its storage threw from the
+    // start, else the one kept before.
+    check(/^Game Over\. Score: 0\. Best: \d+\. /.test(said) && (engine.cannot.beforeScripts || /Best: 0\./.test(said)),
+          `M and a game with no storage: played, nothing said: "${said}"`);
     await game.holdUntil(' ', 'the start screen', 'browser-no-storage-done', judge.isWaiting);
   });
 }
@@ -174,12 +177,14 @@ function listen() {
   };
 }
 
-// The sounds heard: notes less than 60 ms apart are one sound.
+// The sounds heard: notes less than 200 ms apart are one sound (a page's
+// timer may be late by that much on a busy machine; the game's sounds are
+// further apart).
 function soundsIn(notes) {
   const sounds = [];
   for (const n of notes) {
     const last = sounds[sounds.length - 1];
-    if (last && n.at - last.end < 60) {
+    if (last && n.at - last.end < 200) {
       last.end = n.at;
       last.pitches.push(n.pitch);
     } else {

@@ -17,7 +17,7 @@ const {crop, decodePng, encodePng} = require('../harness.js');
 const kDriver = '/usr/bin/WebKitWebDriver';
 const kBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const kKeys = {ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN,
-               ' ': Key.SPACE, Tab: Key.TAB, Enter: Key.ENTER, Escape: Key.ESCAPE};
+               ' ': Key.SPACE, Tab: Key.TAB, Enter: Key.ENTER, Escape: Key.ESCAPE, p: 'p', m: 'm'};
 
 // Installed once per document: wraps the console and listens for errors,
 // keeping what they say until messages() takes it.

@@ -1,0 +1,63 @@
+// The page's frame rate with sound against without, measured in turn in one
+// headless Chromium on the start screen of one build. With sound: the page's
+// audio context made by a gesture (the Sound button, twice: off, then on with
+// its tick) and a sound played every half second through the page's own
+// playSound, as a game under way makes them. Without: no gesture, so the
+// page never makes a context.
+//
+// usage: NODE_PATH=build-web/node_modules node bench/web-sound.js build-web/site ROUNDS SECONDS CHROMIUM_FLAG...
+//   the flags as bench/web-pacing.sh gives them, for SwiftShader or for ANGLE
+//   on llvmpipe (under tests/with-display.sh).
+'use strict';
+const os = require('os');
+const {chromium} = require('playwright-core');
+const {serve} = require('../tools/web-server.js');
+const {measure, median} = require('./web-pacing.js');
+
+async function withSound(page) {
+  await page.click('#sound');
+  await page.click('#sound');
+  const running = await page.evaluate(async () => {
+    for (let i = 0; i < 50; ++i) {
+      if (document.getElementById('sound').getAttribute('aria-pressed') === 'true') break;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    let cue = 0;
+    setInterval(() => window.Module.playSound(cue++ % 4, (cue % 3) - 1), 500);
+    return true;
+  });
+  if (!running) throw new Error('no sound');
+}
+
+async function main() {
+  const [siteDir, rounds, seconds, ...flags] = process.argv.slice(2);
+  const server = await serve(siteDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  // The Chromium of the browser test, with sound allowed to start from a click.
+  const browser = await chromium.launch({executablePath: '/usr/bin/chromium', headless: true,
+                                         args: [...flags, '--autoplay-policy=user-gesture-required']});
+  const results = {sound: [], none: []};
+  let renderer = '';
+  try {
+    for (let r = 0; r < Number(rounds); ++r)
+      for (const name of ['sound', 'none']) {
+        const m = await measure(browser, url, Number(seconds), name === 'sound' ? withSound : undefined);
+        renderer = m.renderer;
+        results[name].push(m);
+        console.log(`round ${r + 1} ${name}: drawn ${m.drawn.toFixed(1)} fps, shown ${m.shown.toFixed(1)} fps`);
+      }
+    console.log(`cpu: ${os.cpus()[0].model}, ${os.cpus().length} cores; Chromium ${browser.version()}; ${renderer}`);
+    console.log(`flags: ${flags.join(' ')}`);
+    const sound = median(results.sound.map((m) => m.drawn)), none = median(results.none.map((m) => m.drawn));
+    console.log(`medians over ${rounds} rounds of ${seconds} s on the start screen: with sound ${sound.toFixed(1)} fps, ` +
+                `without ${none.toFixed(1)} fps, ratio ${(sound / none).toFixed(3)}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(error.message);
+  process.exit(1);
+});
