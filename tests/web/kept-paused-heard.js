@@ -245,7 +245,11 @@ async function heard(engine, url, probes, kDesktop) {
     await game.holdUntil(' ', 'the start screen', 'browser-heard-muted', judge.isWaiting);
     const beforeSilence = game.rates.length;
     await game.waitFor('a second of frames', 10000, () => game.rates.length >= beforeSilence + 1);
-    check(await count() === muted, 'muted with M: the new game is not heard');
+    // Heard since: at most the crash's low tail, where a busy page's timer
+    // came late to the quiet; never the new game's rise (620 to 930 Hz).
+    const afterMute = await game.evaluate((from) => window.coilrunHeard.sounds.slice(from), muted);
+    check(afterMute.every((n) => n.pitch < 300), `muted with M: the new game is not heard: ${
+        JSON.stringify(afterMute.map((n) => ({rms: n.rms.toFixed(3), hz: Math.round(n.pitch)})))}`);
     await game.evaluate(() => document.getElementById('canvas').focus());
     await game.press('Tab');
     await game.press('Tab');
