@@ -120,15 +120,17 @@ TEST_F(HeardGame, FirstMoveThenTheCrashAtTheLeftThenANewGame) {
     // As far after the first move as the steps between them take. A step
     // comes in the first frame after the step period has run out, and the
     // timer drops its overshoot: each is the period and one frame, or a
-    // little less than two. Give or take one buffer of the device (11 ms)
-    // at either end; a frame is at most the slowest second's average, with
-    // room for a loaded machine's unevenness.
+    // little less than two; never less than the period. Give or take one
+    // buffer of the device (11 ms) at either end. The frame-rate lines give
+    // only a second's average: single frames run longer (Wine's window came
+    // out 7 ms a step over two of its average frames on a loaded machine),
+    // so the bound above allows three and a tenth of a second more.
     const int steps = stepsToTheEdge();
     const double frame = longestFrame(game.output());
     // In seconds of the wall clock, which the game's steps keep.
     const double heard = (bursts[1].start - bursts[0].start) / pace;
     const double least = steps * World::kStepPeriod - 0.025;
-    const double most = steps * (World::kStepPeriod + 2 * frame) + 0.025;
+    const double most = steps * (World::kStepPeriod + 3 * frame) + 0.1;
     std::printf("the crash %.3f s after the first move (%.3f s of recording, recorded at %.3f s a second): "
                 "%d steps of %.3f s and a frame (%.1f ms at the slowest): expected %.3f to %.3f s\n",
                 heard, bursts[1].start - bursts[0].start, pace, steps, World::kStepPeriod, frame * 1000,
