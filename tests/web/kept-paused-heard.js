@@ -224,10 +224,14 @@ async function heard(engine, url, probes, kDesktop) {
       notHere('what the page plays', `its audio context never ran here (${JSON.stringify(after)}): no output device`);
       return;
     }
+    // A loaded machine's timer may split one sound in two: judged by pitch,
+    // the first move's (350 to 650 Hz) until the crash's (60 to 260 Hz).
+    const isCrash = (s) => s.pitch > 60 && s.pitch < 260;
     const sounds = soundsIn(await game.until(() => game.evaluate(() => window.coilrunHeard.sounds),
-                                             (n) => soundsIn(n).length >= 2));
-    check(sounds.length === 2 && sounds[0].pitch > 350 && sounds[0].pitch < 650 && sounds[1].pitch > 60 &&
-              sounds[1].pitch < 260 && sounds[1].start - sounds[0].start > 700,
+                                             (n) => soundsIn(n).some(isCrash)));
+    const crash = sounds.findIndex(isCrash);
+    check(crash > 0 && sounds.slice(0, crash).every((s) => s.pitch > 350 && s.pitch < 650) &&
+              sounds[crash].start - sounds[0].start > 700,
           `after Left, the first move's sound, then the crash's, as long after it as the steps take: ${
               JSON.stringify(sounds.map((s) => ({at: Math.round(s.start - sounds[0].start), hz: Math.round(s.pitch)})))}`);
 
