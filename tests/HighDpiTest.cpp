@@ -6,6 +6,7 @@
 // size (COILRUN_SCREEN); the scale comes from the screen's Xft.dpi resource,
 // which GLFW reads as the content scale.
 #include "GameProcess.h"
+#include "SameFrame.h"
 #include "ScreenProbes.h"
 #include "Sharpness.h"
 
@@ -19,12 +20,6 @@
 namespace {
 
 constexpr double kDeadline = 60; // seconds for any one state to show
-// The board drawn at its pixels has this much more squared-gradient energy
-// than after a 2x down-and-up resample, at least (measured here on llvmpipe:
-// 1.35 at scale 2; about 2.1 for the 800 x 600 frame at its own pixels); the
-// 1x frame scaled up 2x has exactly as much (1.0), and the test holds it
-// below this too.
-constexpr double kSharp = 1.15;
 
 // 96 dots per inch is a scale of 1; 192 of 2.
 void setScreenDpi(int dpi) {
@@ -63,9 +58,6 @@ template <typename Done> bool pressUntil(GameProcess& game, const std::string& k
     });
 }
 
-// The board, well inside the walls and below the texts, in design pixels.
-constexpr int kBoardX = 120, kBoardY = 130, kBoardWidth = 560, kBoardHeight = 400;
-
 // A started game with its window up and a frame-rate line printed.
 class Started {
 public:
@@ -99,29 +91,21 @@ TEST(HighDpi, TheWindowOpensAtTheScreensScaleAndTheFrameIsDrawnAtItsPixels) {
                                                 .bright > 4 * 150;
     }));
 
-    // The same frame, not another layout: averaged back down to 800 x 600 it
-    // is the 1x frame, within a little (edges are drawn anew at each size).
-    double difference = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const auto at = [&](int dx, int dy) {
-                    return doubled.pixels[((2 * y + dy) * 1600 + 2 * x + dx) * 3 + c];
-                };
-                const double mean = (at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1)) / 4.0;
-                difference += std::abs(mean - single.pixels[(y * 800 + x) * 3 + c]);
-            }
-    difference /= 800.0 * 600 * 3;
-    EXPECT_LT(difference, 4.0) << "mean difference per channel from the 1x frame";
+    // The same frame, not another layout.
+    const auto difference = averagedDownDifference(doubled, single);
+    ASSERT_TRUE(difference.has_value());
+    std::printf("scale 2 against scale 1: %s\n", describe(*difference).c_str());
+    EXPECT_TRUE(isSameFrame(*difference));
 
     // At its pixels: the board keeps its detail through a resample, where the
     // 1x frame scaled up 2x, as a compositor would show it, does not.
-    const double drawn = sharpness::of(doubled, 2 * kBoardX, 2 * kBoardY, 2 * kBoardWidth, 2 * kBoardHeight);
-    const double stretched =
-        sharpness::of(sharpness::scaledUp(single, 2), 2 * kBoardX, 2 * kBoardY, 2 * kBoardWidth, 2 * kBoardHeight);
+    const sharpness::Region& board = sharpness::kBoard;
+    const double drawn = sharpness::of(doubled, 2 * board.x, 2 * board.y, 2 * board.width, 2 * board.height);
+    const double stretched = sharpness::of(sharpness::scaledUp(single, 2), 2 * board.x, 2 * board.y,
+                                           2 * board.width, 2 * board.height);
     std::printf("board sharpness: drawn at scale 2 %.2f, the 1x frame scaled up 2x %.2f\n", drawn, stretched);
-    EXPECT_GT(drawn, kSharp);
-    EXPECT_LT(stretched, kSharp) << "the check would not tell a stretched frame";
+    EXPECT_GT(drawn, sharpness::kEnough);
+    EXPECT_LT(stretched, sharpness::kEnough) << "the check would not tell a stretched frame";
     EXPECT_EQ(two.game.quitWithEscape(kDeadline), 0);
 }
 
@@ -148,10 +132,11 @@ TEST(FullScreen, F11FillsTheScreenWithTheFrameBetweenBarsAndGivesTheWindowBack) 
         return countIn(full, 240, 0, 1680, 1080).lit > 100000;
     };
     ASSERT_TRUE(GameProcess::waitUntil(kDeadline, barsBlack)) << "no 1440 x 1080 picture between black bars";
-    const double sharp = sharpness::of(full, 240 + std::lround(1.8 * kBoardX), std::lround(1.8 * kBoardY),
-                                       std::lround(1.8 * kBoardWidth), std::lround(1.8 * kBoardHeight));
+    const sharpness::Region& board = sharpness::kBoard;
+    const double sharp = sharpness::of(full, 240 + std::lround(1.8 * board.x), std::lround(1.8 * board.y),
+                                       std::lround(1.8 * board.width), std::lround(1.8 * board.height));
     std::printf("board sharpness in full screen: %.2f\n", sharp);
-    EXPECT_GT(sharp, kSharp);
+    EXPECT_GT(sharp, sharpness::kEnough);
     EXPECT_TRUE(s.game.waitForRateLines(2, kDeadline)) << "frame-rate lines go on in full screen";
     // A game started in full screen goes on in the window: Left, then no
     // start prompt in the window.

@@ -13,6 +13,20 @@
 
 namespace sharpness {
 
+// Where the tests measure it: the board, well inside the walls and below the
+// texts, in design pixels (times the scale where the frame is drawn larger).
+struct Region {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+inline constexpr Region kBoard{120, 130, 560, 400};
+
+// The board drawn at its pixels has this much more squared-gradient energy
+// than after a 2x down-and-up resample, at least (measured here on llvmpipe:
+// 1.35 at scale 2; about 2.1 for the 800 x 600 frame at its own pixels); the
+// 1x frame scaled up 2x has exactly as much (1.0), and the tests hold it
+// below this too. The browser test reads both from the probe-points tool.
+inline constexpr double kEnough = 1.15;
+
 // Luminance of a region, row by row; width x height values.
 struct Grey {
     int width = 0, height = 0;
