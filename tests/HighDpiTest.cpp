@@ -6,7 +6,6 @@
 // size (COILRUN_SCREEN); the scale comes from the screen's Xft.dpi resource,
 // which GLFW reads as the content scale.
 #include "GameProcess.h"
-#include "SameFrame.h"
 #include "ScreenProbes.h"
 #include "Sharpness.h"
 
@@ -91,11 +90,20 @@ TEST(HighDpi, TheWindowOpensAtTheScreensScaleAndTheFrameIsDrawnAtItsPixels) {
                                                 .bright > 4 * 150;
     }));
 
-    // The same frame, not another layout.
-    const auto difference = averagedDownDifference(doubled, single);
-    ASSERT_TRUE(difference.has_value());
-    std::printf("scale 2 against scale 1: %s\n", describe(*difference).c_str());
-    EXPECT_TRUE(isSameFrame(*difference));
+    // The same frame, not another layout: averaged back down to 800 x 600 it
+    // is the 1x frame, within a little (edges are drawn anew at each size).
+    double difference = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const auto at = [&](int dx, int dy) {
+                    return doubled.pixels[((2 * y + dy) * 1600 + 2 * x + dx) * 3 + c];
+                };
+                const double mean = (at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1)) / 4.0;
+                difference += std::abs(mean - single.pixels[(y * 800 + x) * 3 + c]);
+            }
+    difference /= 800.0 * 600 * 3;
+    EXPECT_LT(difference, 4.0) << "mean difference per channel from the 1x frame";
 
     // At its pixels: the board keeps its detail through a resample, where the
     // 1x frame scaled up 2x, as a compositor would show it, does not.
