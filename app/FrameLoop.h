@@ -7,6 +7,7 @@
 #include "game/World.h"
 #include "render/FrameLayout.h"
 
+#include <concepts>
 #include <cstdio>
 
 // A key acts once per press: in the first frame it is seen down, however long
@@ -63,17 +64,30 @@ inline constexpr TurnKey kTurnKeys[] = {
     {kKeyLeft, Direction::Left},
 };
 
+// What the frame loop asks of the machine it runs on: app/Platform.h's
+// Platform in the game (its comments say what each does), scripted keys and
+// time in a test.
+template <class P>
+concept PlatformOps = requires(P& platform, int key, Screen screen, BestScore best) {
+    { platform.keyPressed(key) } -> std::same_as<bool>;
+    platform.pollEvents();
+    { platform.playerWentAway() } -> std::same_as<bool>;
+    { platform.now() } -> std::same_as<double>;
+    platform.requestClose();
+    { platform.closeRequested() } -> std::same_as<bool>;
+    platform.endFrame();
+    { platform.framebufferSize() } -> std::same_as<PixelSize>;
+    platform.toggleFullScreen();
+    platform.screenChanged(screen, key, best);
+};
+static_assert(PlatformOps<Platform>);
+
 // Runs frames until the platform reports a close request: keys, events,
 // update, the frame's sounds, the best score at a game's end, layout, render,
-// the screen's change, frame rate, swap. `lastUpdateTime` is the clock read before the
-// Game was built, so the first update includes the time it took to build.
-// `store` is the player's, read before the loop starts.
-// PlatformOps is app/Platform.h's Platform in the game; anything with the same
-// operations (keyPressed, pollEvents, playerWentAway, now, requestClose,
-// closeRequested, endFrame, framebufferSize, toggleFullScreen, screenChanged)
-// can drive the loop, such as scripted keys and time in a test.
-template <class PlatformOps>
-void runFrameLoop(PlatformOps& platform, Game& game, Store& store, double lastUpdateTime) {
+// the screen's change, frame rate, swap. `lastUpdateTime` is the clock read
+// before the Game was built, so the first update includes the time it took to
+// build. `store` is the player's, read before the loop starts.
+template <PlatformOps P> void runFrameLoop(P& platform, Game& game, Store& store, double lastUpdateTime) {
     FreshPress turnPresses[4];
     FreshPress spacePress;
     FreshPress pausePress;
@@ -120,7 +134,8 @@ void runFrameLoop(PlatformOps& platform, Game& game, Store& store, double lastUp
 
         // Sounds: what the World did in this frame, heard in it, where it
         // happened.
-        for (const CueAt& cue : cuesBetween(before, heardOf(*game.world))) game.sound->play(cue.cue, cue.column);
+        for (const CueAt& cue : cuesBetween(before, heardOf(*game.world)))
+            game.sound->play(cue.cue, cue.column);
         game.sound->poll();
 
         // A game's end: its score against the player's best, kept if it beats

@@ -29,8 +29,8 @@ Game::Game() {
     sound = std::make_unique<SoundOutput>();
     glClearDepth(1.0);
     composition = std::make_unique<Composition>();
-    font = std::make_unique<BitmapFont>("font", static_cast<float>(kWindowWidth),
-                                        static_cast<float>(kWindowHeight));
+    font = std::make_unique<BitmapFont>("font", static_cast<float>(kDesignWidth),
+                                        static_cast<float>(kDesignHeight));
     // The World comes last, after every resource of the Game; its scene first.
     scene = std::make_unique<WorldScene>();
     world = std::make_unique<World>();

@@ -12,6 +12,8 @@
 #include "app/Screen.h"
 #include "app/Store.h"
 
+#include <memory>
+
 struct GLFWwindow;
 
 // A framebuffer's size, in its own pixels.
@@ -20,12 +22,12 @@ struct PixelSize {
 };
 
 // The game's window, its context and its input, and what the frame loop asks
-// of the machine it runs on. runFrameLoop takes any type with the frame
-// operations below, so a test can hand it scripted keys and time.
+// of the machine it runs on: the operations from keyPressed on are the
+// PlatformOps of app/FrameLoop.h, which a test's scripted keys and time have too.
 class Platform {
 public:
-    Platform() = default;
-    ~Platform() { unload(); }
+    Platform();
+    ~Platform(); // unloads
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
@@ -75,7 +77,8 @@ private:
     GLFWwindow* window = nullptr;
     PadInput pads; // read once a frame by pollEvents
     bool wentAway = false;
-    bool focused = false, iconified = false; // the desktop window, as the last poll found it
-    // Where the desktop window was before full screen, to go back to.
-    int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
+    // What only one platform keeps: each defines its own (the desktop: the
+    // window's focus and where it was before full screen).
+    struct Own;
+    std::unique_ptr<Own> own;
 };

@@ -22,7 +22,7 @@ struct ScreenText {
 // The title and the score keep this far from the window's sides; the middle
 // lines are centred on the window.
 inline constexpr float kTextMargin = 20.0f;                                     // pixels
-inline constexpr float kWindowMiddle = static_cast<float>(kWindowWidth) / 2.0f; // pixels
+inline constexpr float kWindowMiddle = static_cast<float>(kDesignWidth) / 2.0f; // pixels
 
 // Always shown.
 inline constexpr ScreenText kTitleText{.text = "Coilrun",
@@ -32,7 +32,7 @@ inline constexpr ScreenText kTitleText{.text = "Coilrun",
                                        .size = 55,
                                        .colour = {0.35f, 0.35f, 0.35f}};
 inline constexpr ScreenText kScoreText{.anchor = TextAnchor::Right,
-                                       .x = kWindowWidth - kTextMargin,
+                                       .x = kDesignWidth - kTextMargin,
                                        .y = 16,
                                        .size = 55,
                                        .colour = {0.65f, 0.65f, 0.65f}};

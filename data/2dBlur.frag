@@ -11,7 +11,8 @@
 // ends. Every tap is clamped to the image: the texture repeats, and an
 // unclamped tap at an edge would read the opposite one.
 //
-// The pixels are the frame's design pixels, 600 to the image's height: drawn
+// The pixels are the frame's design pixels, DESIGN_HEIGHT to the image's
+// height (the game defines it before this text): drawn
 // at a scale (a high-DPI screen, a full screen), the image has more texels to
 // a pixel, and the taps move out with the scale, so the blur reaches as far.
 // Each tap still averages only the 2 x 2 texels around it, a sparser sample
@@ -25,8 +26,6 @@ uniform sampler2D scene;
 
 out vec4 fragColor;
 
-const float kDesignHeight = 600.0; // pixels
-
 void main()
 {
     vec2 size = vec2(textureSize(scene, 0));
@@ -34,7 +33,7 @@ void main()
     vec2 lo = 0.5 * texel;
     vec2 hi = 1.0 - 0.5 * texel;
     // Texels per design pixel: 1 at the design's size.
-    vec2 reach = max(size.y / kDesignHeight, 1.0) * texel;
+    vec2 reach = max(size.y / DESIGN_HEIGHT, 1.0) * texel;
 
     vec3 sum = texture(scene, uv).rgb;
     vec2 arm = vec2(1.5, 0.5);

@@ -9,9 +9,8 @@ uniform vec3 color;
 out vec4 fragColor;
 
 // The font image holds each glyph's signed distance field (tools/makefont.cpp):
-// grey 128 on the outline, 128 levels for kSpread texels, brighter inside.
-const float kSpread = 5.0;   // texels, as makefont writes them
-const float kCell = 32.0;    // texels, the edge of one glyph cell
+// grey 128 on the outline, 128 levels for FONT_SPREAD texels, brighter inside,
+// in cells of FONT_CELL texels. The game defines both before this text.
 const float kOutline = 1.2;  // design pixels of dark edge past the glyph
 
 void main()
@@ -19,13 +18,13 @@ void main()
     // Bilinear taps at the quad's rim would reach into the neighbouring cell
     // of the font image; clamp them half a texel inside this glyph's own.
     vec2 texel = 1.0 / vec2(textureSize(glyphs, 0));
-    vec2 cell = kCell * texel;
+    vec2 cell = FONT_CELL * texel;
     vec2 lo = floor(uv / cell) * cell + 0.5 * texel;
     vec2 hi = lo + cell - texel;
     float field = texture(glyphs, clamp(uv, lo, hi)).r;
 
     // Distance to the outline in design pixels, positive inside the glyph.
-    float inside = (field * 255.0 - 128.0) / 128.0 * kSpread * cellSize / kCell;
+    float inside = (field * 255.0 - 128.0) / 128.0 * FONT_SPREAD * cellSize / FONT_CELL;
 
     // fwidth of the distance is how much of it one screen pixel spans, so
     // each ramp is a pixel wide at any size and scale: a sharp edge however

@@ -1,7 +1,7 @@
 #pragma once
 
-// How the game looks, as plain values without OpenGL: the window the frame
-// fills, the fixed camera, the lamp over the food and the objects' colours.
+// How the game looks, as plain values without OpenGL: the design frame, the
+// fixed camera, the lamp over the food and the objects' colours.
 // The scene draws with them; the icon tool, the pixel probes and the
 // frame-calls test read the same values, so a change here reaches them all.
 // What notices a change here are the reference images in tests/reference/.
@@ -9,8 +9,13 @@
 
 #include <numbers>
 
-inline constexpr int kWindowWidth = 800;  // pixels; the off-screen target has the same size
-inline constexpr int kWindowHeight = 600; // pixels
+// The design frame: everything is laid out in these pixels, and the window
+// opens at this size on a screen of scale 1. Drawn larger (a high-DPI screen,
+// full screen), the frame keeps its 4:3 and is scaled as a whole, and the
+// scene's off-screen target is made again at the picture's pixels
+// (render/FrameLayout.h). Shaders get them as DESIGN_WIDTH and DESIGN_HEIGHT.
+inline constexpr int kDesignWidth = 800;  // pixels
+inline constexpr int kDesignHeight = 600; // pixels
 
 // The background behind the board, and so the window's colour outside it.
 inline constexpr Vec3 kClearColour{0.1f, 0.1f, 0.1f};
@@ -42,7 +47,7 @@ inline constexpr SceneCamera kSceneCamera{
     .centre = {15.0f, 0.0f, 9.0f},
     .up = {0.0f, 0.6f, -0.4f},
     .fieldOfView = std::numbers::pi_v<float> / 4.0f,
-    .aspect = static_cast<float>(kWindowWidth) / static_cast<float>(kWindowHeight),
+    .aspect = static_cast<float>(kDesignWidth) / static_cast<float>(kDesignHeight),
     .near = 0.1f,
     .far = 50.0f,
 };

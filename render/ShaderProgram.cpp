@@ -2,6 +2,8 @@
 
 #include "render/DataFile.h"
 #include "render/GlPlatform.h"
+#include "render/SceneLook.h"
+#include "render/TextLayout.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -9,9 +11,27 @@
 
 namespace {
 
+// The numbers the shaders share with the game, defined after the version line
+// (which must come first) so that no shader keeps a copy. The "#line" keeps a
+// compiler's line numbers those of the file: under GLSL 1.50 the line after
+// "#line 1" is line 2. (A GLSL ES text, whose count differs, carries its own
+// "#line" after its precision line: cmake/GlslEs.cmake.)
+std::string withPrelude(std::string text) {
+    if (text.empty()) return text;
+    const std::size_t bodyStart = text.find('\n');
+    if (bodyStart == std::string::npos) return text;
+    char prelude[256];
+    std::snprintf(prelude, sizeof prelude,
+                  "#define DESIGN_WIDTH %d.0\n#define DESIGN_HEIGHT %d.0\n"
+                  "#define FONT_CELL %d.0\n#define FONT_SPREAD %d.0\n#line 1\n",
+                  kDesignWidth, kDesignHeight, kGlyphCell, kFieldSpread);
+    text.insert(bodyStart + 1, prelude);
+    return text;
+}
+
 GLuint compileShader(GLenum type, const char* file) {
     // A missing file compiles as empty text, so the usual report names the problem.
-    const std::string text = readDataFile(file).value_or(std::string());
+    const std::string text = withPrelude(readDataFile(file).value_or(std::string()));
     const GLchar* source = text.c_str();
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);

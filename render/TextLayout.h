@@ -1,6 +1,6 @@
 #pragma once
 
-// What a bitmap font's files make of text, without OpenGL: the width list
+// What the font's files make of text, without OpenGL: the width list
 // read into the advance table, one textured quad per glyph cell, and where
 // each character of a line goes. render/BitmapFont draws with these; the
 // tests and the width-list fuzzer use them without a context.
@@ -14,7 +14,11 @@ struct GlyphVertex {
     float u = 0.0f, v = 0.0f; // texcoord, v = 0 at the image's top row
 };
 
-constexpr int kGlyphCell = 32;              // pixels, edge of one cell in the font image
+constexpr int kGlyphCell = 32; // pixels, edge of one cell in the font image
+// Each cell holds a signed distance field (tools/makefont.cpp): grey 128 on
+// the outline, 128 levels each way over this many texels. Shaders get both
+// as FONT_CELL and FONT_SPREAD.
+constexpr int kFieldSpread = 5;             // texels
 constexpr int kFontEntries = 256;           // widths and quads
 constexpr float kWidthUnitsPerSize = 24.0f; // an advance of 24 units equals the text size
 constexpr int kFirstGlyphCode = 32;         // the image's first cell shows this code, the space

@@ -12,10 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <ostream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +20,7 @@
 namespace {
 
 // The fonts here draw on the game window's surface.
-constexpr float kW = kWindowWidth, kH = kWindowHeight;
+constexpr float kW = kDesignWidth, kH = kDesignHeight;
 
 struct Texture {
     int width = 0, height = 0;
@@ -147,27 +144,16 @@ TEST(BitmapFontTest, TheShippedFontCoversPrintableAscii) {
 }
 
 // How many grey levels a texel's step of one texel may change in the shipped
-// image: the shader's decoding reads kSpread texels from the outline to either
-// end of 128 levels, so a true distance changes by 128 / kSpread a texel,
-// never more. Taken from the shader's source, which has to agree with the
-// image it is given.
-double levelsPerTexelTheShaderReads() {
-    std::ifstream file(std::string(COILRUN_SOURCE_DIR) + "/data/textRender.frag");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::smatch m;
-    const std::string source = text.str();
-    if (!std::regex_search(source, m, std::regex(R"(const float kSpread = ([0-9.]+);)"))) return 0;
-    return 128.0 / std::atof(m[1].str().c_str());
-}
+// image: the shader decodes kFieldSpread texels (its FONT_SPREAD) from the
+// outline to either end of 128 levels, so a true distance changes by 128 /
+// kFieldSpread a texel, never more.
+constexpr double kLevelsPerTexel = 128.0 / kFieldSpread;
 
 // The image is a distance field with the shader's range: no step between
 // neighbouring texels of a cell is steeper than a distance can be (coverage
 // jumps by up to 255 across an edge), and straight stems are that steep (a
 // field of another range would be flatter or steeper throughout).
 TEST(BitmapFontTest, TheShippedImageIsADistanceFieldOfTheRangeTheShaderReads) {
-    const double perTexel = levelsPerTexelTheShaderReads();
-    ASSERT_GT(perTexel, 0) << "no kSpread in data/textRender.frag";
     TempDataDir dir(true);
     BitmapFont font("font", kW, kH);
     const Texture t = readTexture(font.texture);
@@ -187,10 +173,10 @@ TEST(BitmapFontTest, TheShippedImageIsADistanceFieldOfTheRangeTheShaderReads) {
                     cellSteepest = std::max(cellSteepest, std::abs(at(x, y) - at(x, y + 1)));
             }
         // Two levels for rounding and for the outline found on a finite grid.
-        EXPECT_LE(cellSteepest, perTexel + 2) << static_cast<char>(c);
+        EXPECT_LE(cellSteepest, kLevelsPerTexel + 2) << static_cast<char>(c);
         steepest = std::max(steepest, cellSteepest);
     }
-    EXPECT_GE(steepest, perTexel - 2);
+    EXPECT_GE(steepest, kLevelsPerTexel - 2);
 }
 
 // What drawText leaves in the window, drawn alone on black.
@@ -201,10 +187,10 @@ std::vector<unsigned char> drawnAlone(const BitmapFont& font, std::string_view t
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     font.drawText(text, x, 100, size, {1, 1, 1});
-    std::vector<unsigned char> pixels(kWindowWidth * kWindowHeight * 3);
+    std::vector<unsigned char> pixels(kDesignWidth * kDesignHeight * 3);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, kDesignWidth, kDesignHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
 
@@ -242,20 +228,20 @@ TEST(BitmapFontTest, ThePenMovesByEachWidthEvenWhereNothingIsDrawn) {
 double meanRimWidth(const std::vector<unsigned char>& pixels) {
     enum Kind { Black, Rim, Fill };
     auto kindAt = [&](int x, int y) {
-        const int v = pixels[(y * kWindowWidth + x) * 3];
+        const int v = pixels[(y * kDesignWidth + x) * 3];
         return v < 26 ? Black : v > 229 ? Fill : Rim;
     };
     int runs = 0, total = 0;
-    for (int y = 0; y < kWindowHeight; ++y)
-        for (int x = 1; x < kWindowWidth;) {
+    for (int y = 0; y < kDesignHeight; ++y)
+        for (int x = 1; x < kDesignWidth;) {
             if (kindAt(x, y) != Rim) {
                 ++x;
                 continue;
             }
             const Kind before = kindAt(x - 1, y);
             const int start = x;
-            while (x < kWindowWidth && kindAt(x, y) == Rim) ++x;
-            if (x < kWindowWidth && before != Rim && before != kindAt(x, y)) ++runs, total += x - start;
+            while (x < kDesignWidth && kindAt(x, y) == Rim) ++x;
+            if (x < kDesignWidth && before != Rim && before != kindAt(x, y)) ++runs, total += x - start;
         }
     return runs ? static_cast<double>(total) / runs : 0;
 }

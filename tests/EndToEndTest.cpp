@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kW = kWindowWidth;
+constexpr int kW = kDesignWidth;
 constexpr double kDeadline = 60; // seconds for any one state to show
 
 // Mean difference between neighbouring pixels of a band of rows.

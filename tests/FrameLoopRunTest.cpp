@@ -86,7 +86,7 @@ public:
                          game.world->score, game.world->direction, clock, playedAtPoll});
         ++frame;
     }
-    PixelSize framebufferSize() const { return {kWindowWidth, kWindowHeight}; }
+    PixelSize framebufferSize() const { return {kDesignWidth, kDesignHeight}; }
     void toggleFullScreen() { ++fullScreenSwitches; }
     void screenChanged(Screen screen, int score, BestScore best) {
         screens.push_back({screen, score});
@@ -324,7 +324,7 @@ TEST_F(FrameLoopRunTest, AScoringGameIsANewBestAndTheNextRunShowsIt) {
     ASSERT_TRUE(game.world->gameOver) << "the game never ended";
     const int score = game.world->score;
     ASSERT_GE(score, 300);
-    const FontImage over = readWindowPixels(kWindowWidth, kWindowHeight);
+    const FontImage over = readWindowPixels(kDesignWidth, kDesignHeight);
     EXPECT_TRUE(showsGameOver(over));
     EXPECT_TRUE(
         showsLine(over, kBestText, kNewBestLabel + std::to_string(score), fontWidths(COILRUN_SOURCE_DIR)))
@@ -342,7 +342,7 @@ TEST_F(FrameLoopRunTest, AScoringGameIsANewBestAndTheNextRunShowsIt) {
     runFrameLoop(platform, next, nextStore, 0.0);
     ASSERT_TRUE(next.world->gameOver);
     EXPECT_EQ(next.world->score, 0);
-    const FontImage again = readWindowPixels(kWindowWidth, kWindowHeight);
+    const FontImage again = readWindowPixels(kDesignWidth, kDesignHeight);
     EXPECT_TRUE(
         showsLine(again, kBestText, kBestLabel + std::to_string(score), fontWidths(COILRUN_SOURCE_DIR)))
         << "the best line is " << inkWidth(again, kBestText) << " pixels wide";

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kW = kWindowWidth, kH = kWindowHeight;
+constexpr int kW = kDesignWidth, kH = kDesignHeight;
 
 // Mean squared difference between neighbouring pixels, against the same for
 // the sharp image: a blur spreads every edge over several pixels and so cuts

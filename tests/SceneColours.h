@@ -28,8 +28,8 @@ inline Pixel project(const Vec3& p) {
     };
     const Vec4 clip = apply(proj, apply(view, {p.x, p.y, p.z, 1.0f}));
     const float nx = clip.x / clip.w, ny = clip.y / clip.w;
-    return {static_cast<int>((nx + 1.0f) * 0.5f * kWindowWidth),
-            static_cast<int>((1.0f - ny) * 0.5f * kWindowHeight)};
+    return {static_cast<int>((nx + 1.0f) * 0.5f * kDesignWidth),
+            static_cast<int>((1.0f - ny) * 0.5f * kDesignHeight)};
 }
 
 enum class Family { Floor, Wall, Head, Body, Food };

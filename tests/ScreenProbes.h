@@ -77,20 +77,20 @@ inline Counts countIn(const FontImage& img, const Area& a) { return countIn(img,
 
 // Whether the start prompt's near-white letters are up, or the red "Game Over".
 inline bool showsStartPrompt(const FontImage& image) {
-    return image.width == kWindowWidth && countIn(image, areaOf(kStartPromptText)).bright > 150;
+    return image.width == kDesignWidth && countIn(image, areaOf(kStartPromptText)).bright > 150;
 }
 inline bool showsGameOver(const FontImage& image) {
-    return image.width == kWindowWidth && countIn(image, areaOf(kGameOverText)).red > 1000;
+    return image.width == kDesignWidth && countIn(image, areaOf(kGameOverText)).red > 1000;
 }
 inline bool showsPaused(const FontImage& image) {
-    return image.width == kWindowWidth && countIn(image, areaOf(kPausedText)).blue > 1000;
+    return image.width == kDesignWidth && countIn(image, areaOf(kPausedText)).blue > 1000;
 }
 
 // How wide the line of `row` is drawn, in pixels: from the first to the last
 // column of its band that holds a letter's dark outline (the blurred scene
 // behind it has none so dark). 0 for none.
 inline int inkWidth(const FontImage& image, const ScreenText& row) {
-    const Area band = areaOf(row, kWindowWidth / static_cast<int>(row.size) + 1);
+    const Area band = areaOf(row, kDesignWidth / static_cast<int>(row.size) + 1);
     int first = -1, last = -1;
     for (int x = band.x0; x < band.x1; ++x)
         for (int y = band.y0; y < band.y1; ++y) {
@@ -124,8 +124,8 @@ inline bool showsLine(const FontImage& image, const ScreenText& row, const std::
 
 // The title, the score and the start prompt, as the start screen draws them.
 inline void expectStartScreenTexts(const FontImage& image) {
-    ASSERT_EQ(image.width, kWindowWidth);
-    ASSERT_EQ(image.height, kWindowHeight);
+    ASSERT_EQ(image.width, kDesignWidth);
+    ASSERT_EQ(image.height, kDesignHeight);
     EXPECT_TRUE(showsStartPrompt(image)) << "start prompt";
     EXPECT_GT(countIn(image, areaOf(kTitleText)).lit, 500) << "title";
     EXPECT_GT(countIn(image, areaOf(kScoreText, 1)).lit, 100) << "score";
@@ -155,8 +155,8 @@ inline Family familyAt(const FontImage& image, const Vec3& point) {
 // Each object of the start screen where the camera puts it: the snake, the
 // food, the walls and the floor.
 inline void expectStartScreenProbes(const FontImage& image, const World& world) {
-    ASSERT_EQ(image.width, kWindowWidth);
-    ASSERT_EQ(image.height, kWindowHeight);
+    ASSERT_EQ(image.width, kDesignWidth);
+    ASSERT_EQ(image.height, kDesignHeight);
     for (const Probe& p : startScreenProbes(world)) {
         const Pixel px = project(p.point);
         ASSERT_TRUE(px.x >= 0 && px.x < image.width && px.y >= 0 && px.y < image.height) << p.what;

@@ -70,6 +70,26 @@ TEST(ShaderProgramTest, MissingFileCompilesAsEmptyTextAndIsReported) {
     EXPECT_EQ(attachedShaders(program.programId), 2);
 }
 
+// Shaders use the game's own numbers by name, and a compiler still reports
+// the file's line numbers, the names defined before the file's text.
+TEST(ShaderProgramTest, TheGamesNumbersAreDefinedAndLinesStayTheFiles) {
+    TempDataDir dir;
+    dir.write("numbers.frag", "#version 150 core\nout vec4 c;\nvoid main() {\n"
+                              "    c = vec4(DESIGN_WIDTH, DESIGN_HEIGHT, FONT_CELL, FONT_SPREAD);\n}\n");
+    dir.write("line4.frag", "#version 150 core\nout vec4 c;\nvoid main() {\n    c = line_four;\n}\n");
+    dir.write("ok.vert", kVertex);
+    {
+        OutputCapture out;
+        ShaderProgram program("ok.vert", "numbers.frag");
+        EXPECT_EQ(out.text(), "");
+    }
+    OutputCapture out;
+    ShaderProgram program("ok.vert", "line4.frag");
+    const std::string text = out.text();
+    EXPECT_NE(text.find("line_four"), std::string::npos) << text;
+    EXPECT_NE(text.find("0:4("), std::string::npos) << text;
+}
+
 TEST(ShaderProgramTest, LongLogIsCutTo511Characters) {
     TempDataDir dir;
     std::string source = "#version 150 core\nvoid main() {\n";

@@ -22,7 +22,7 @@ inline Area areaOf(const ScreenText& line, int characters) {
                        : line.anchor == TextAnchor::Centre ? line.x - width / 2
                                                            : line.x - width;
     auto inside = [](float v, int limit) { return std::clamp(static_cast<int>(v), 0, limit); };
-    return {inside(left, kWindowWidth), inside(line.y, kWindowHeight), inside(left + width, kWindowWidth),
-            inside(line.y + line.size, kWindowHeight)};
+    return {inside(left, kDesignWidth), inside(line.y, kDesignHeight), inside(left + width, kDesignWidth),
+            inside(line.y + line.size, kDesignHeight)};
 }
 inline Area areaOf(const ScreenText& line) { return areaOf(line, static_cast<int>(std::strlen(line.text))); }

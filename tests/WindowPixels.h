@@ -14,9 +14,9 @@
 
 // Pixels with row 0 at the top, three bytes each.
 struct Image {
-    std::vector<unsigned char> bytes = std::vector<unsigned char>(kWindowWidth * kWindowHeight * 3);
+    std::vector<unsigned char> bytes = std::vector<unsigned char>(kDesignWidth * kDesignHeight * 3);
     Rgb at(int x, int y) const {
-        const unsigned char* p = &bytes[(y * kWindowWidth + x) * 3];
+        const unsigned char* p = &bytes[(y * kDesignWidth + x) * 3];
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
     }
     bool operator==(const Image&) const = default;
@@ -24,11 +24,11 @@ struct Image {
 
 // The same pixels as a screenshot of the game holds them, for the checks the
 // end-to-end tests make of screenshots and for the PNG files.
-inline FontImage asScreenshot(const Image& image) { return {kWindowWidth, kWindowHeight, image.bytes}; }
+inline FontImage asScreenshot(const Image& image) { return {kDesignWidth, kDesignHeight, image.bytes}; }
 
 // The whole frame of a framebuffer; 0 is the window's back buffer.
 inline Image readPixels(GLuint framebuffer) {
-    constexpr int kW = kWindowWidth, kH = kWindowHeight;
+    constexpr int kW = kDesignWidth, kH = kDesignHeight;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     if (framebuffer == 0) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -1,15 +1,16 @@
-// Builds the game's bitmap font from a TrueType file: a 512 x 512 RGB sheet of
+// Builds the game's font from a TrueType file: a 512 x 512 RGB sheet of
 // 32 x 32 cells (character 32 first, left to right, top to bottom) and the
 // advance list, one width a line in units where 24 equals the text size, then
 // END. Deterministic, so rerunning it reproduces the committed files.
 //
 // Each cell holds a signed distance field rather than coverage: a texel's grey
 // is its distance to the glyph's outline, 128 on the outline, brighter inside,
-// darker outside, kSpread texels to either end of the range. Texts are drawn
-// up to 75 design pixels high, times the frame's scale, from 32-texel cells;
-// a distance interpolates to a straight, sharp edge where magnified coverage
-// goes soft, and it tells the shader how far out the dark outline reaches. The glyphs sit in their cells exactly where the coverage font had
-// them, so no text moves and the widths are the same.
+// darker outside, kFieldSpread texels to either end of the range. Texts are
+// drawn up to 75 design pixels high, times the frame's scale, from 32-texel
+// cells; a distance interpolates to a straight, sharp edge where magnified
+// coverage goes soft, and it tells the shader how far out the dark outline
+// reaches. Each glyph sits on its cell's pen and baseline as the widths
+// measure it, so the field and the advance list agree.
 //
 //   makefont <font.ttf> <out.png> <out.csv>
 
@@ -45,16 +46,15 @@ constexpr float kLineHeight = 30.0f; // ascender to descender, pixels
 constexpr int kOriginX = 1;          // pixels from the cell's left edge to the pen
 constexpr float kUnitsPerPixel = kWidthUnitsPerSize / kGlyphCell;
 
-// The distance field. The shader (data/textRender.frag) decodes the same
-// kSpread. The dark outline reaches 1.2 design pixels past the glyph, plus
+// The distance field: kFieldSpread (render/TextLayout.h), which the shader
+// decodes with, was chosen so: the dark outline reaches 1.2 design pixels past the glyph, plus
 // half its antialiased rim; at the smallest text, 20 pixels, a texel is 0.625
 // design pixels, so that is about 3 texels at scale 1 and more in a picture
 // drawn smaller than the design. Five texels keep the whole outline inside
 // the field down to a scale of about 0.4, and still leave 25 levels a texel.
-constexpr int kSpread = 5;       // texels, from the outline to either end of the range
-constexpr int kOversample = 16;  // glyph pixels a texel, each way; a power of two, so the
-                                 // larger glyph is exactly the smaller one scaled up
-constexpr int kMargin = kSpread; // texels round the cell whose ink is still measured
+constexpr int kOversample = 16;       // glyph pixels a texel, each way; a power of two, so the
+                                      // larger glyph is exactly the smaller one scaled up
+constexpr int kMargin = kFieldSpread; // texels round the cell whose ink is still measured
 
 // A glyph drawn kOversample times finer over its cell and kMargin texels round
 // it: coverage 0 to 255, its top-left pixel at the cell's texel (-kMargin, -kMargin).
@@ -91,7 +91,7 @@ std::vector<Point> outlinePoints(const Canvas& canvas) {
 }
 
 // The grey of texel (tx, ty) of the cell: its centre's distance to the nearest
-// outline point, in texels, positive inside, mapped to 128 +- 128 over kSpread.
+// outline point, in texels, positive inside, mapped to 128 +- 128 over kFieldSpread.
 unsigned char distanceTexel(const Canvas& canvas, const std::vector<Point>& outline, int tx, int ty) {
     // The texel's centre is the corner shared by four glyph pixels: inside
     // when their mean coverage is, the same half-way rule as the outline's.
@@ -101,14 +101,14 @@ unsigned char distanceTexel(const Canvas& canvas, const std::vector<Point>& outl
         canvas.at(cx - 1, cy - 1) + canvas.at(cx, cy - 1) + canvas.at(cx - 1, cy) + canvas.at(cx, cy);
     const bool inside = sum >= 4 * 128;
     // Nothing beyond the range matters: it is clamped anyway.
-    const double reach = static_cast<double>(kSpread + 1) * kOversample;
+    const double reach = static_cast<double>(kFieldSpread + 1) * kOversample;
     double nearest2 = reach * reach;
     for (const Point& p : outline) {
         const double dx = p.x - cx, dy = p.y - cy;
         nearest2 = std::min(nearest2, dx * dx + dy * dy);
     }
     const double texels = std::sqrt(nearest2) / kOversample;
-    const double grey = 128.0 + (inside ? texels : -texels) * 128.0 / kSpread;
+    const double grey = 128.0 + (inside ? texels : -texels) * 128.0 / kFieldSpread;
     return static_cast<unsigned char>(std::clamp(std::lround(grey), 0L, 255L));
 }
 
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
         const int code = k + kFirstGlyphCode;
         if (code > 126) continue;
         // Drawn kOversample times larger with the pen at kOversample times
-        // the coverage font's pen, the cell's pixel (kOriginX, baseline).
+        // the pen, the cell's pixel (kOriginX, baseline).
         const float fine = scale * kOversample;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         stbtt_GetCodepointBitmapBox(&font, code, fine, fine, &x0, &y0, &x1, &y1);

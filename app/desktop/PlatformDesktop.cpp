@@ -44,11 +44,11 @@ void fitWindow(GLFWwindow* window, float scale) {
     int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
     if (monitor) glfwGetMonitorWorkarea(monitor, &areaX, &areaY, &areaWidth, &areaHeight);
     if (areaWidth > 0 && areaHeight > 0)
-        scale = std::min({scale, static_cast<float>(areaWidth) / kWindowWidth,
-                          static_cast<float>(areaHeight) / kWindowHeight});
+        scale = std::min({scale, static_cast<float>(areaWidth) / kDesignWidth,
+                          static_cast<float>(areaHeight) / kDesignHeight});
     scale = std::max(scale, 0.25f);
-    const int width = static_cast<int>(std::lround(kWindowWidth * scale));
-    const int height = static_cast<int>(std::lround(kWindowHeight * scale));
+    const int width = static_cast<int>(std::lround(kDesignWidth * scale));
+    const int height = static_cast<int>(std::lround(kDesignHeight * scale));
     int current = 0, currentHeight = 0;
     glfwGetWindowSize(window, &current, &currentHeight);
     if (current != width || currentHeight != height) glfwSetWindowSize(window, width, height);
@@ -90,7 +90,7 @@ bool Platform::load() {
     // Windows); printed as it happens, it would go before it, to standard
     // error only.
     const GLFWerrorfun printErrors = glfwSetErrorCallback(nullptr);
-    window = glfwCreateWindow(kWindowWidth, kWindowHeight, "Coilrun", nullptr, nullptr);
+    window = glfwCreateWindow(kDesignWidth, kDesignHeight, "Coilrun", nullptr, nullptr);
     glfwSetErrorCallback(printErrors);
     if (!window) {
         const char* why = nullptr;
@@ -167,6 +167,16 @@ std::optional<PadReading> readPad(int joystick) {
 
 } // namespace
 
+struct Platform::Own {
+    bool focused = false, iconified = false; // as the last poll found the window
+    // Where the window was before full screen, to go back to.
+    int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
+};
+
+Platform::Platform() : own(std::make_unique<Own>()) {}
+
+Platform::~Platform() { unload(); }
+
 // Pads are read once a frame beside the keys, and connected or removed while
 // the game runs: a slot without a pad holds nothing.
 void Platform::pollEvents() {
@@ -174,9 +184,9 @@ void Platform::pollEvents() {
     // Read once a frame: the game registers no callbacks for input.
     const bool nowFocused = glfwGetWindowAttrib(window, GLFW_FOCUSED);
     const bool nowIconified = glfwGetWindowAttrib(window, GLFW_ICONIFIED);
-    wentAway = (focused && !nowFocused) || (!iconified && nowIconified);
-    focused = nowFocused;
-    iconified = nowIconified;
+    wentAway = (own->focused && !nowFocused) || (!own->iconified && nowIconified);
+    own->focused = nowFocused;
+    own->iconified = nowIconified;
     std::array<std::optional<PadReading>, PadInput::kSlots> slots;
     static_assert(PadInput::kSlots == GLFW_JOYSTICK_LAST + 1);
     for (int joystick = 0; joystick < PadInput::kSlots; ++joystick) slots[joystick] = readPad(joystick);
@@ -199,13 +209,14 @@ void Platform::screenChanged(Screen, int, BestScore) const {}
 
 void Platform::toggleFullScreen() {
     if (glfwGetWindowMonitor(window)) {
-        glfwSetWindowMonitor(window, nullptr, windowedX, windowedY, windowedWidth, windowedHeight, 0);
+        glfwSetWindowMonitor(window, nullptr, own->windowedX, own->windowedY, own->windowedWidth,
+                             own->windowedHeight, 0);
         return;
     }
     GLFWmonitor* monitor = monitorOf(window);
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
     if (!mode) return;
-    glfwGetWindowPos(window, &windowedX, &windowedY);
-    glfwGetWindowSize(window, &windowedWidth, &windowedHeight);
+    glfwGetWindowPos(window, &own->windowedX, &own->windowedY);
+    glfwGetWindowSize(window, &own->windowedWidth, &own->windowedHeight);
     glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -18,10 +19,36 @@ namespace {
 // Says on the page that there is no WebGL 2 here and what to try.
 EM_JS(void, showNoWebGl2, (), { Module.showNoWebGl2(); });
 
-// The page queues presses by the game's key codes; it learns them here, so
-// they are written once, in app/Platform.h.
+// The page keeps no copy of the game's numbers: it learns them here, at
+// start. It queues presses by the game's key codes (app/Keys.h), and names
+// the screens by app/Screen.h's values.
 EM_JS(void, setKeyCodes, (int space, int right, int left, int down, int up, int pause, int mute),
       { Module.setKeyCodes(space, right, left, down, up, pause, mute); });
+EM_JS(void, setScreens, (int waiting, int playing, int over, int paused),
+      { Module.setScreens(waiting, playing, over, paused); });
+
+// A page's pad, as readPagePads hands it over: a mask of these bits.
+enum PadBit : int {
+    kPadConnected = 1 << 0,
+    kPadUp = 1 << 1,
+    kPadRight = 1 << 2,
+    kPadDown = 1 << 3,
+    kPadLeft = 1 << 4,
+    kPadA = 1 << 5,
+    kPadStart = 1 << 6,
+};
+// The browser's standard layout numbers a pad's buttons: the d-pad 12 to 15
+// (up, down, left, right), A 0, Start 9. The page sets each button's bit:
+// pairs of {bit, button}.
+constexpr int kPadButtons[][2] = {
+    {kPadUp, 12}, {kPadDown, 13}, {kPadLeft, 14}, {kPadRight, 15}, {kPadA, 0}, {kPadStart, 9},
+};
+EM_JS(void, setPadButtons, (const int* pairs, int count), {
+    const buttons = [];
+    for (let i = 0; i < count; ++i)
+        buttons.push([ HEAP32[(pairs >> 2) + 2 * i], HEAP32[(pairs >> 2) + 2 * i + 1] ]);
+    Module.setPadButtons(buttons);
+});
 
 // Presses queued by the page in the order made: keys (one pressed and released
 // between two polls would be lost to GLFW's key state), a swipe's arrow, a
@@ -32,15 +59,14 @@ EM_JS(void, pollPresses, (), { Module.pollPresses(); });
 EM_JS(bool, pageKeyDown, (int key), { return Module.pageKey == key; });
 
 // The page's game pads in standard layout, one a slot (navigator.getGamepads()
-// keeps a pad in its slot while it stays connected): per slot a mask of what
-// it holds, from bit 0: connected, up, right, down, left, A, Start; and its
-// left stick's x and y. The page reads them (Module.readPads), the game gives
-// them their meaning, as on the desktop.
-EM_JS(void, readPagePads, (int* held, float* sticks, int slots), {
+// keeps a pad in its slot while it stays connected): per slot the PadBit mask
+// of what it holds, and its left stick's x and y. The page reads them
+// (Module.readPads), the game gives them their meaning, as on the desktop.
+EM_JS(void, readPagePads, (int* held, float* sticks, int slots, int connected), {
     const pads = Module.readPads();
     for (let i = 0; i < slots; ++i) {
         const pad = pads[i];
-        HEAP32[(held >> 2) + i] = pad ? pad.held : 0;
+        HEAP32[(held >> 2) + i] = pad ? pad.held | connected : 0;
         HEAPF32[(sticks >> 2) + 2 * i] = pad ? pad.x : 0;
         HEAPF32[(sticks >> 2) + 2 * i + 1] = pad ? pad.y : 0;
     }
@@ -66,6 +92,13 @@ EM_ASYNC_JS(void, waitForNextFrame, (), { await Module.nextFrame(); });
 
 } // namespace
 
+// A page keeps nothing of its own beyond what every platform does.
+struct Platform::Own {};
+
+Platform::Platform() = default;
+
+Platform::~Platform() { unload(); }
+
 bool Platform::load() {
     if (!startGlfw()) {
         std::fputs("Coilrun: cannot start GLFW in this page\n", stderr);
@@ -79,7 +112,7 @@ bool Platform::load() {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    window = glfwCreateWindow(kWindowWidth, kWindowHeight, "Coilrun", nullptr, nullptr);
+    window = glfwCreateWindow(kDesignWidth, kDesignHeight, "Coilrun", nullptr, nullptr);
     if (!window) {
         std::fputs("\nCoilrun: this browser cannot give the page a WebGL 2 context\n", stderr);
         showNoWebGl2();
@@ -89,6 +122,9 @@ bool Platform::load() {
     }
     glfwMakeContextCurrent(window);
     setKeyCodes(kKeySpace, kKeyRight, kKeyLeft, kKeyDown, kKeyUp, kKeyP, kKeyM);
+    setScreens(static_cast<int>(Screen::Waiting), static_cast<int>(Screen::Playing),
+               static_cast<int>(Screen::Over), static_cast<int>(Screen::Paused));
+    setPadButtons(&kPadButtons[0][0], static_cast<int>(std::size(kPadButtons)));
     // No loader: emscripten links the GL entry points. No swap interval: the
     // browser paces the frames, and emscripten's GLFW would set it on a main
     // loop callback, which this game does not use.
@@ -108,16 +144,16 @@ void Platform::pollEvents() {
     pollPresses();
     std::array<int, PadInput::kSlots> held{};
     std::array<float, 2 * PadInput::kSlots> sticks{};
-    readPagePads(held.data(), sticks.data(), PadInput::kSlots);
+    readPagePads(held.data(), sticks.data(), PadInput::kSlots, kPadConnected);
     std::array<std::optional<PadReading>, PadInput::kSlots> slots;
     for (int i = 0; i < PadInput::kSlots; ++i) {
-        if (!(held[i] & 1)) continue;
-        slots[i] = PadReading{.up = (held[i] & 2) != 0,
-                              .right = (held[i] & 4) != 0,
-                              .down = (held[i] & 8) != 0,
-                              .left = (held[i] & 16) != 0,
-                              .a = (held[i] & 32) != 0,
-                              .start = (held[i] & 64) != 0,
+        if (!(held[i] & kPadConnected)) continue;
+        slots[i] = PadReading{.up = (held[i] & kPadUp) != 0,
+                              .right = (held[i] & kPadRight) != 0,
+                              .down = (held[i] & kPadDown) != 0,
+                              .left = (held[i] & kPadLeft) != 0,
+                              .a = (held[i] & kPadA) != 0,
+                              .start = (held[i] & kPadStart) != 0,
                               .stickX = sticks[2 * i],
                               .stickY = sticks[2 * i + 1]};
     }

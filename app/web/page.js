@@ -129,7 +129,7 @@
     if (!followed(e)) return;
     if (e.type === 'touchend' && !touch.swiped && keys.Space !== undefined) {
       startSound();
-      presses.push(shown === kScreens.paused ? keys.KeyP : keys.Space);
+      presses.push(shown === screens.paused ? keys.KeyP : keys.Space);
     }
     touch = null;
   };
@@ -216,16 +216,15 @@
     if (keys.KeyM !== undefined) presses.push(keys.KeyM);
     canvas.focus(); // Space is the game's, not the button's
   });
-  // Buttons 12 to 15 the d-pad (up, down, left, right), 0 A, 9 Start; axes
-  // 0 and 1 the left stick, y growing downwards.
+  // Each held button's bit, as the game paired them at start (setPadButtons);
+  // axes 0 and 1 the left stick, y growing downwards.
+  let padButtons = [];
   function readPads() {
     if (!padsSeen) return [];
     return [...navigator.getGamepads()].map((pad) => {
       if (!pad || !pad.connected || pad.mapping !== 'standard') return null;
-      const down = (i) => (pad.buttons[i] && pad.buttons[i].pressed ? 1 : 0);
-      const held = 1 | (down(12) << 1) | (down(15) << 2) | (down(13) << 3) | (down(14) << 4) | (down(0) << 5) |
-                   (down(9) << 6);
-      if (held > 1 && !(audio && audio.state === 'running')) startSound();
+      const held = padButtons.reduce((h, [bit, i]) => (pad.buttons[i] && pad.buttons[i].pressed ? h | bit : h), 0);
+      if (held && !(audio && audio.state === 'running')) startSound();
       return {held, x: pad.axes[0] || 0, y: pad.axes[1] || 0};
     });
   }
@@ -314,9 +313,9 @@
   };
   update.addEventListener('click', () => location.reload());
 
-  // app/Screen.h's values, and the one the game last showed.
-  const kScreens = {waiting: 0, playing: 1, over: 2, paused: 3};
-  let shown = kScreens.waiting;
+  // The game's screens by name (setScreens, at start), and the one it last showed.
+  const screens = {};
+  let shown;
 
   const Module = window.Module = {
     canvas,
@@ -333,6 +332,11 @@
     // ---- Called by the game (app/web/PlatformWeb.cpp) ----
     setKeyCodes: (space, right, left, down, up, pause, mute) => Object.assign(keys,
         {Space: space, ArrowRight: right, ArrowLeft: left, ArrowDown: down, ArrowUp: up, KeyP: pause, KeyM: mute}),
+    setScreens: (waiting, playing, over, paused) => {
+      Object.assign(screens, {waiting, playing, over, paused});
+      shown = waiting;
+    },
+    setPadButtons: (pairs) => { padButtons = pairs; },
     playerWentAway: false,
     setSound: (cue, samples, rate) => { sounds[cue] = {samples: new Float32Array(samples), rate, buffer: null}; },
     playSound,
@@ -363,12 +367,12 @@
       const steer = pad ? "the pad's d-pad or left stick steers" : 'the arrow keys or a swipe steer';
       const restart = pad ? 'A or Start on the pad' : 'Space or a tap';
       const record = `${newBest ? 'New best' : 'Best'}: ${best}`;
-      if (screen === kScreens.over) help.textContent = `Game Over. Score: ${score}. ${record}. ${restart} starts a new game.`;
-      else if (screen === kScreens.waiting) help.textContent = `New game: Left, Right or Up starts it, then ${steer}.`;
-      else if (screen === kScreens.paused) help.textContent = `Paused. ${pad ? 'Start' : 'P or a tap'} continues.`;
-      else if (shown === kScreens.paused) help.textContent = `Playing again: ${steer}.`;
+      if (screen === screens.over) help.textContent = `Game Over. Score: ${score}. ${record}. ${restart} starts a new game.`;
+      else if (screen === screens.waiting) help.textContent = `New game: Left, Right or Up starts it, then ${steer}.`;
+      else if (screen === screens.paused) help.textContent = `Paused. ${pad ? 'Start' : 'P or a tap'} continues.`;
+      else if (shown === screens.paused) help.textContent = `Playing again: ${steer}.`;
       shown = screen;
-      playing = screen === kScreens.playing || screen === kScreens.paused;
+      playing = screen === screens.playing || screen === screens.paused;
       offerNewBuild();
       if (screen === 2) askForNewBuild();
     },
