@@ -6,6 +6,7 @@
 // size (COILRUN_SCREEN); the scale comes from the screen's Xft.dpi resource,
 // which GLFW reads as the content scale.
 #include "GameProcess.h"
+#include "SameFrame.h"
 #include "ScreenProbes.h"
 #include "Sharpness.h"
 
@@ -32,9 +33,10 @@ struct Geometry {
 };
 Geometry windowGeometry() {
     Geometry g;
-    if (std::FILE* p = popen("w=$(xdotool search --name '^Coilrun$' 2>/dev/null | head -n1) && [ -n \"$w\" ] && "
-                             "eval $(xdotool getwindowgeometry --shell $w) && echo $X $Y $WIDTH $HEIGHT",
-                             "r")) {
+    if (std::FILE* p =
+            popen("w=$(xdotool search --name '^Coilrun$' 2>/dev/null | head -n1) && [ -n \"$w\" ] && "
+                  "eval $(xdotool getwindowgeometry --shell $w) && echo $X $Y $WIDTH $HEIGHT",
+                  "r")) {
         if (std::fscanf(p, "%d %d %d %d", &g.x, &g.y, &g.width, &g.height) != 4) g = {};
         pclose(p);
     }
@@ -73,7 +75,8 @@ TEST(HighDpi, TheWindowOpensAtTheScreensScaleAndTheFrameIsDrawnAtItsPixels) {
     {
         Started one;
         ASSERT_TRUE(GameProcess::waitUntil(kDeadline, [] { return windowIs(800, 600); }));
-        ASSERT_TRUE(GameProcess::waitUntil(kDeadline, [&] { return showsStartPrompt(single = screenshot("scale-1")); }));
+        ASSERT_TRUE(GameProcess::waitUntil(kDeadline,
+                                           [&] { return showsStartPrompt(single = screenshot("scale-1")); }));
         EXPECT_EQ(one.game.quitWithEscape(kDeadline), 0);
     }
     setScreenDpi(192);
@@ -90,20 +93,11 @@ TEST(HighDpi, TheWindowOpensAtTheScreensScaleAndTheFrameIsDrawnAtItsPixels) {
                                                 .bright > 4 * 150;
     }));
 
-    // The same frame, not another layout: averaged back down to 800 x 600 it
-    // is the 1x frame, within a little (edges are drawn anew at each size).
-    double difference = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const auto at = [&](int dx, int dy) {
-                    return doubled.pixels[((2 * y + dy) * 1600 + 2 * x + dx) * 3 + c];
-                };
-                const double mean = (at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1)) / 4.0;
-                difference += std::abs(mean - single.pixels[(y * 800 + x) * 3 + c]);
-            }
-    difference /= 800.0 * 600 * 3;
-    EXPECT_LT(difference, 4.0) << "mean difference per channel from the 1x frame";
+    // The same frame, not another layout.
+    const auto difference = averagedDownDifference(doubled, single);
+    ASSERT_TRUE(difference.has_value());
+    std::printf("scale 2 against scale 1: %s\n", describe(*difference).c_str());
+    EXPECT_TRUE(isSameFrame(*difference));
 
     // At its pixels: the board keeps its detail through a resample, where the
     // 1x frame scaled up 2x, as a compositor would show it, does not.
