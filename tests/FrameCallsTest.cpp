@@ -16,10 +16,14 @@
 // holds the trace to it; two names never share a value.
 //
 // usage, in the folder holding data/: frame_calls_tests <waiting-dump> <game-over-dump> [WIDTHxHEIGHT]
+//                                      frame_calls_tests --full-screen <dump> WIDTHxHEIGHT
 //   each dump is `apitrace dump --call-nos=no --arg-names=no` of one run;
 //   WIDTHxHEIGHT the window's framebuffer when it is not the design's 800 x
 //   600 (a high-DPI screen's scale): the same calls then hold, with the
 //   viewports that place the frame (see expectScene and expectComposition).
+//   A full-screen dump is a start screen that F11 made WIDTHxHEIGHT, the
+//   screen's size: its frames from then on hold to the same rules, the bars
+//   beside the picture cleared in each.
 #include "app/ScreenTexts.h"
 #include "game/World.h"
 #include "render/DataFile.h"
@@ -41,7 +45,7 @@
 
 namespace {
 
-std::string gWaitingDump, gGameOverDump;
+std::string gWaitingDump, gGameOverDump, gFullScreenDump;
 FrameLayout gLayout; // the traced window's
 
 // ---------------------------------------------------------------------------
@@ -265,7 +269,7 @@ private:
         f.add("glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA)");
         f.add("glGetUniformLocation(<textProgram>, \"color\") = <textColor>");
         f.add("glUniform3fv(<textColor>, 1, " + list(c) + ")");
-        const float w = static_cast<float>(kWindowWidth), h = static_cast<float>(kWindowHeight);
+        const float w = static_cast<float>(kDesignWidth), h = static_cast<float>(kDesignHeight);
         const float sx = size * 2.0f / w, sy = size * 2.0f / h;
         f.add("glGetUniformLocation(<textProgram>, \"scale\") = <scale>");
         f.add("glUniform2f(<scale>, " + num(sx) + ", " + num(sy) + ")");
@@ -492,17 +496,47 @@ TEST(FrameCalls, GameOverFrameIssuesExactlyTheDesignedCalls) {
     expectSameCalls(expected, frames[frames.size() - 2], bindings);
 }
 
+// After F11: the target made again once at the picture's size, then every
+// frame the designed one for the whole screen, bars first. The frames before
+// are the window's, held to the rules by the other traces.
+TEST(FrameCalls, FullScreenFramesIssueExactlyTheDesignedCalls) {
+    ASSERT_FALSE(gFullScreenDump.empty()) << "run with --full-screen <dump> WIDTHxHEIGHT";
+    const std::vector<Frame> frames = readFrames(gFullScreenDump);
+    const std::string target = "glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, " + std::to_string(gLayout.width) +
+                               ", " + std::to_string(gLayout.height) + ", ";
+    std::size_t made = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        for (const std::string& call : frames[i].calls)
+            if (call.rfind(target, 0) == 0) made = made ? made : i;
+    ASSERT_GT(made, 0u) << "no frame made the target at the full screen's " << gLayout.width << " x "
+                        << gLayout.height;
+    ASSERT_GE(frames.size(), made + 10) << "fewer than 10 full-screen frames traced after frame " << made;
+    std::srand(1);
+    const World world; // nothing moved: F11 is not a turn
+    const Frame expected = expectFrame(world);
+    Bindings bindings;
+    for (std::size_t i = made + 1; i < frames.size(); ++i) {
+        SCOPED_TRACE("full-screen frame " + std::to_string(i - made));
+        expectSameCalls(expected, frames[i], bindings);
+        if (HasFatalFailure()) return; // the first frame that differs says it all
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    int width = kWindowWidth, height = kWindowHeight;
+    int width = kDesignWidth, height = kDesignHeight;
+    const bool full = argc == 4 && std::string(argv[1]) == "--full-screen";
     if ((argc != 3 && argc != 4) || (argc == 4 && std::sscanf(argv[3], "%dx%d", &width, &height) != 2)) {
-        std::fprintf(stderr, "usage: %s <waiting-dump> <game-over-dump> [WIDTHxHEIGHT]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <waiting-dump> <game-over-dump> [WIDTHxHEIGHT]\n"
+                     "       %s --full-screen <dump> WIDTHxHEIGHT\n",
+                     argv[0], argv[0]);
         return 2;
     }
-    gWaitingDump = argv[1];
-    gGameOverDump = argv[2];
+    (full ? gFullScreenDump : gWaitingDump) = argv[full ? 2 : 1];
+    if (!full) gGameOverDump = argv[2];
     gLayout = frameLayoutFor(width, height);
     return RUN_ALL_TESTS();
 }

@@ -8,12 +8,20 @@
 # the design's one (Xft.dpi, which GLFW reads as the content scale): the
 # window opens SCALE times larger, and the same calls must place the frame in
 # it. The screen must be large enough (with-display.sh's COILRUN_SCREEN).
-# usage: frame-calls.sh <coilrun binary> <folder holding data/> <frame_calls_tests binary> [SCALE]
+# With "full" instead, the start screen is traced once more after F11 has
+# made the window the whole screen: a picture between black bars, unless the
+# screen is 4:3.
+# usage: frame-calls.sh <coilrun binary> <folder holding data/> <frame_calls_tests binary> [SCALE | full]
 set -euo pipefail
 binary=$1
 source=$2
 checker=$3
 scale=${4:-1}
+full=
+if [ "$scale" = full ]; then
+    full=1
+    scale=1
+fi
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi: $((96 * scale))"
 framebuffer=()
 [ "$scale" -eq 1 ] || framebuffer=("$((800 * scale))x$((600 * scale))")
@@ -44,21 +52,34 @@ waitFor() {
     done
 }
 windowShown() { xdotool search --name '^Coilrun$' >/dev/null 2>&1; }
+windowIs() {
+    local w
+    w=$(xdotool search --name '^Coilrun$' 2>/dev/null | head -n1) || return 1
+    [ -n "$w" ] && [ "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')" = "WIDTH=$1 HEIGHT=$2 " ]
+}
+screenSize() { xdpyinfo | awk '/dimensions:/ && !n++ { sub(/x/, " ", $2); print $2 }'; }
 # framesSince STDOUT LINES FRAMES: at least 2 more frame-rate lines than LINES
 # (whole frames ran after the mark) and at least 40 more frames than FRAMES.
 framesSince() { [ "$(lines "$1")" -ge $(($2 + 2)) ] && [ "$(frames "$1")" -ge $(($3 + 40)) ]; }
 
 # usage: trace NAME [KEY]: plays at least 40 frames, KEY held through them,
-# then holds Escape until the game exits.
+# then holds Escape until the game exits. KEY F11 is pressed and released
+# first, and the 40 frames are counted once the window fills the screen.
 trace() {
     local out="$dir/$1.stdout"
     apitrace trace -o "$dir/$1.trace" "$binary" >"$out" 2>"$dir/$1.stderr" &
     local game=$!
     waitFor "game window" "$game" windowShown || return 1
     waitFor "frame-rate line" "$game" framesSince "$out" -1 -40 || return 1
-    [ -n "${2:-}" ] && xdotool keydown "$2"
+    if [ "${2:-}" = F11 ]; then
+        xdotool key F11
+        # shellcheck disable=SC2046 # the screen's width and height, two words
+        waitFor "the window to fill the screen" "$game" windowIs $(screenSize) || return 1
+    elif [ -n "${2:-}" ]; then
+        xdotool keydown "$2"
+    fi
     waitFor "40 frames" "$game" framesSince "$out" "$(lines "$out")" "$(frames "$out")" || return 1
-    [ -n "${2:-}" ] && xdotool keyup "$2"
+    [ -n "${2:-}" ] && [ "$2" != F11 ] && xdotool keyup "$2"
     xdotool keydown Escape
     local end=$((SECONDS + deadline))
     while kill -0 "$game" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
@@ -68,9 +89,23 @@ trace() {
 }
 
 # What went wrong in a step is on standard error above its verdict.
-if trace waiting && trace over Left; then
+if [ -n "$full" ]; then
+    size=$(screenSize)
+    if trace full F11; then
+        pass "traced the start screen made full screen by F11 on a ${size/ /x} screen, to Escape"
+        if out=$("$checker" --gtest_filter='FrameCalls.FullScreen*' --full-screen "$dir/full.dump" "${size/ /x}" 2>&1)
+        then
+            pass "the full-screen frames make the designed calls, bars and all"
+        else
+            fail "the full-screen frames against the designed calls" "$out"
+        fi
+    else
+        fail "tracing the game in full screen"
+    fi
+elif trace waiting && trace over Left; then
     pass "traced the start screen, and a game that Left runs into the edge, to Escape, at scale $scale"
-    if out=$("$checker" "$dir/waiting.dump" "$dir/over.dump" "${framebuffer[@]}" 2>&1); then
+    if out=$("$checker" --gtest_filter='-FrameCalls.FullScreen*' "$dir/waiting.dump" "$dir/over.dump" \
+        "${framebuffer[@]}" 2>&1); then
         pass "the traced frames make the designed calls, at scale $scale"
     else
         fail "the traced frames against the designed calls" "$out"

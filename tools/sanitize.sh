@@ -1,14 +1,15 @@
 #!/bin/bash
 # The sanitizer build in build-sanitize/ (clang; address, undefined and leak
-# checks; libFuzzer targets with a short bounded run each) and its tests: all
-# but the three labelled e2e (end-to-end, frame-calls, package), which start
-# the real game and need it to exit with status 0 on Escape. Under
-# LeakSanitizer it exits with 1: the Mesa driver's allocations left at exit
-# are reported against a module no suppression can name. Our own leaks are
-# checked by the GL and soak tests, which keep the driver loaded; the
-# bad-data and start-up tests run this build's game through start-up, frames
-# and Escape with leak checks off. (With ASAN_OPTIONS=detect_leaks=0 the
-# three pass here too; they are left to the Release build.)
+# checks; libFuzzer targets with a short bounded run each) and its tests: the
+# rules and render rooms, and of the game played end to end only the bad-data
+# and start-up faults. The others start the real game and need it to exit
+# with status 0 on Escape; under LeakSanitizer it exits with 1: the Mesa
+# driver's allocations left at exit are reported against a module no
+# suppression can name. Our own leaks are checked by the GL and soak tests,
+# which keep the driver loaded; the bad-data and start-up tests run this
+# build's game through start-up, frames and Escape with leak checks off.
+# (With ASAN_OPTIONS=detect_leaks=0 the others pass here too; they are left
+# to the Release build, as is the package.)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-sanitize"
@@ -20,4 +21,5 @@ cmake --build "$build"
 cd "$build"
 # Leaks of the libraries we use and cannot mend (tests/leaks.supp says which).
 export LSAN_OPTIONS="suppressions=$root/tests/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-ctest --output-on-failure -j2 -LE e2e
+ctest --output-on-failure -j2 -L 'rules|render'
+ctest --output-on-failure -j2 -R '^(bad_data_tests|startup_faults)$'
