@@ -49,7 +49,7 @@ void makeUnreadable(const TempDataDir& dir, const std::string& name) {
 struct BadData {
     std::string name;
     std::function<void(const TempDataDir&)> spoil;
-    std::string expected; // must appear on standard output; empty: nothing but frame rates
+    std::string expected;      // must appear on standard output; empty: nothing but frame rates
     bool noDataFolder = false; // standard error then says, once, where the folder was looked for
 };
 void PrintTo(const BadData& c, std::ostream* os) { *os << c.name; }

@@ -25,8 +25,9 @@ TEST(FakePad, DpadLeftEndsTheGameAndAStartsANewOne) {
     ASSERT_TRUE(game.waitForLine(kDeadline, isFrameRateLine)) << game.output() << game.errorOutput();
     EXPECT_TRUE(GameProcess::waitUntil(kDeadline, [] { return showsGameOver(screenshot("pad-game-over")); }))
         << "no \"Game Over\" after the pad's d-pad left";
-    EXPECT_TRUE(GameProcess::waitUntil(kDeadline, [] { return showsStartPrompt(screenshot("pad-restarted")); }))
-        << "no new game after the pad's A";
+    EXPECT_TRUE(GameProcess::waitUntil(kDeadline, [] {
+        return showsStartPrompt(screenshot("pad-restarted"));
+    })) << "no new game after the pad's A";
     EXPECT_EQ(game.quitWithEscape(kDeadline), 0);
 }
 

@@ -16,18 +16,21 @@
 #include <string>
 
 struct FrameDifference {
-    double mean = 0.0;      // levels of 255 a channel, over every channel of every pixel
-    double farShare = 0.0;  // the share of channels off by more than kFarOff levels
+    double mean = 0.0;     // levels of 255 a channel, over every channel of every pixel
+    double farShare = 0.0; // the share of channels off by more than kFarOff levels
 };
 
-inline constexpr double kFarOff = 16.0;          // levels
-inline constexpr double kSameFrameMean = 3.0;    // levels
+inline constexpr double kFarOff = 16.0;       // levels
+inline constexpr double kSameFrameMean = 3.0; // levels
 inline constexpr double kSameFrameFarShare = 0.02;
 
-inline bool isSameFrame(const FrameDifference& d) { return d.mean < kSameFrameMean && d.farShare < kSameFrameFarShare; }
+inline bool isSameFrame(const FrameDifference& d) {
+    return d.mean < kSameFrameMean && d.farShare < kSameFrameFarShare;
+}
 
 // Nothing when the scale-2 picture is not twice the other each way.
-inline std::optional<FrameDifference> averagedDownDifference(const FontImage& doubled, const FontImage& single) {
+inline std::optional<FrameDifference> averagedDownDifference(const FontImage& doubled,
+                                                             const FontImage& single) {
     if (single.width <= 0 || single.height <= 0 || doubled.width != 2 * single.width ||
         doubled.height != 2 * single.height)
         return std::nullopt;
@@ -52,10 +55,11 @@ inline std::optional<FrameDifference> averagedDownDifference(const FontImage& do
 // One line for a test's output: the figures, the limits and the verdict.
 inline std::string describe(const FrameDifference& d) {
     char line[200];
-    std::snprintf(line, sizeof line,
-                  "averaged down: mean difference %.2f levels (limit %.1f), %.2f%% of values off by more than "
-                  "%.0f (limit %.1f%%): %s",
-                  d.mean, kSameFrameMean, 100.0 * d.farShare, kFarOff, 100.0 * kSameFrameFarShare,
-                  isSameFrame(d) ? "the same frame" : "another frame");
+    std::snprintf(
+        line, sizeof line,
+        "averaged down: mean difference %.2f levels (limit %.1f), %.2f%% of values off by more than "
+        "%.0f (limit %.1f%%): %s",
+        d.mean, kSameFrameMean, 100.0 * d.farShare, kFarOff, 100.0 * kSameFrameFarShare,
+        isSameFrame(d) ? "the same frame" : "another frame");
     return line;
 }

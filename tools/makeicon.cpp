@@ -122,7 +122,8 @@ Colour lit(const Colour& base, const Point& p, const Point& n) {
 // Colours of the supersampled picture, row-major, filled back to front.
 class Canvas {
 public:
-    Canvas(int side, const View& view) : side(side), view(view), pixels(static_cast<std::size_t>(side) * side) {}
+    Canvas(int side, const View& view)
+        : side(side), view(view), pixels(static_cast<std::size_t>(side) * side) {}
 
     // A box's south face and its top, centred on (cx, cz).
     void box(const Colour& base, float cx, float cz, float half, float bottom, float top) {
@@ -191,7 +192,8 @@ std::vector<unsigned char> drawIcon(int size, const View& view) {
     // Row by row from the north, so nearer blocks cover what lies behind them.
     const int firstColumn = static_cast<int>(std::floor(view.left));
     const int lastColumn = static_cast<int>(std::ceil(view.left + view.span));
-    for (int row = static_cast<int>(std::floor(view.top)); row <= static_cast<int>(view.top + view.span) + 1; ++row) {
+    for (int row = static_cast<int>(std::floor(view.top)); row <= static_cast<int>(view.top + view.span) + 1;
+         ++row) {
         for (int column = firstColumn; column < lastColumn; ++column) {
             const float cx = column + 0.5f, cz = row + 0.5f;
             if (isWallOrRing(world, column, row)) {

@@ -47,8 +47,9 @@
 
   let started = false;
   function fail(what) {
-    showMessage(started ? `Coilrun stopped with an error (${what}). Reloading the page starts it again.`
-                        : `Coilrun could not load its game files (${what}). Check the connection, then reload.`,
+    showMessage(started
+                    ? `Coilrun stopped with an error (${what}). Reloading the page starts it again.`
+                    : `Coilrun could not load its game files (${what}). Check the connection, then reload.`,
                 true);
   }
   window.addEventListener('error', (e) => fail(e.message));
@@ -63,8 +64,9 @@
   try {
     new WebAssembly.Instance(new WebAssembly.Module(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0])));
   } catch {
-    showMessage('This browser is too old for Coilrun: it cannot run the game under the page\'s security ' +
-                'rules. Update it, or try another browser: a current Firefox, Chrome, Edge or Safari.', false);
+    showMessage('This browser is too old for Coilrun: it cannot run the game under the page\'s ' +
+                'security rules. Update it, or try another browser: a current Firefox, Chrome, Edge or ' +
+                'Safari.', false);
   }
 
   // A lost context (a GPU reset, or a phone reclaiming memory) takes every
@@ -73,8 +75,8 @@
   // from a reload, which the service worker serves from its cache.
   canvas.addEventListener('webglcontextlost', (e) => {
     e.preventDefault();
-    showMessage('The graphics context was lost (the browser or the system reset it). Coilrun comes back when ' +
-                'the browser restores it, or reload now.', true);
+    showMessage('The graphics context was lost (the browser or the system reset it). Coilrun comes back ' +
+                'when the browser restores it, or reload now.', true);
   });
   canvas.addEventListener('webglcontextrestored', () => location.reload());
 
@@ -120,7 +122,8 @@
     const dx = t.clientX - touch.x, dy = t.clientY - touch.y;
     if (Math.max(Math.abs(dx), Math.abs(dy)) < kSwipe) return;
     // At the threshold, not at the lift: the snake moves twenty cells a second.
-    const code = Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? 'ArrowRight' : 'ArrowLeft') : (dy > 0 ? 'ArrowDown' : 'ArrowUp');
+    const code = Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? 'ArrowRight' : 'ArrowLeft')
+                                             : (dy > 0 ? 'ArrowDown' : 'ArrowUp');
     if (keys[code] !== undefined) presses.push(keys[code]);
     touch.swiped = true;
   }, {passive: false});
@@ -142,13 +145,16 @@
   // meaning as on the desktop. Only pads in the standard layout: in any other
   // the buttons' and axes' numbers say nothing of where they are.
   const kKeysHelp = help.textContent;
-  const kPadHelp = "The pad's d-pad or left stick steers; A or Start starts a new game after Game Over; Start pauses.";
-  const kOddPadHelp = 'This pad has no standard layout, so Coilrun cannot read it; keys and swipes still play.';
+  const kPadHelp =
+      "The pad's d-pad or left stick steers; A or Start starts a new game after Game Over; Start pauses.";
+  const kOddPadHelp =
+      'This pad has no standard layout, so Coilrun cannot read it; keys and swipes still play.';
   // Asked for only once a pad has made itself known: a browser shows a page
-  // no pad before "gamepadconnected" anyway, and Chromium's getGamepads() cost
-  // a seventh of a frame when called every frame.
+  // no pad before "gamepadconnected" anyway, and Chromium's getGamepads() is
+  // costly enough to show in the frame rate when called every frame.
   let padsSeen = false;
-  const pads = () => [...(navigator.getGamepads ? navigator.getGamepads() : [])].filter((pad) => pad && pad.connected);
+  const pads = () =>
+    [...(navigator.getGamepads ? navigator.getGamepads() : [])].filter((pad) => pad && pad.connected);
   const standardPads = () => (padsSeen ? pads().filter((pad) => pad.mapping === 'standard') : []);
   const padsChanged = (e) => {
     const connected = e.type === 'gamepadconnected';
@@ -223,7 +229,8 @@
     if (!padsSeen) return [];
     return [...navigator.getGamepads()].map((pad) => {
       if (!pad || !pad.connected || pad.mapping !== 'standard') return null;
-      const held = padButtons.reduce((h, [bit, i]) => (pad.buttons[i] && pad.buttons[i].pressed ? h | bit : h), 0);
+      const pressed = (i) => pad.buttons[i] && pad.buttons[i].pressed;
+      const held = padButtons.reduce((h, [bit, i]) => (pressed(i) ? h | bit : h), 0);
       if (held && !(audio && audio.state === 'running')) startSound();
       return {held, x: pad.axes[0] || 0, y: pad.axes[1] || 0};
     });
@@ -239,11 +246,10 @@
   // keeping its shape, and the browser scales it up the rest of the way. The
   // picture, not the buffer: the game draws the largest 4:3 picture the
   // buffer holds, and the bars beside it are only cleared. A frame's time
-  // grows with the picture's pixels where WebGL is drawn in software, about
-  // 22 ms a million on SwiftShader in headless Chromium: a picture of this
-  // size kept two fifths of the 800 x 600 one's frame rate, a 2x laptop's
-  // 1600 x 1200 half (docs/PERFORMANCE.md). It is the 4:3 picture of a
-  // 1440-line screen; more is detail few screens have.
+  // grows with the picture's pixels where WebGL is drawn in software
+  // (bench/web-scales.sh measures it; docs/PERFORMANCE.md has the figures).
+  // It is the 4:3 picture of a 1440-line screen; more is detail few screens
+  // have.
   const kFillBudget = 1920 * 1440; // device pixels of the picture
   let wanted = null; // {width, height} the buffer should have, once the box is known
   function want(width, height) {
@@ -271,7 +277,8 @@
   let cssBox = null, deviceBox = null; // the last observed sizes: {inlineSize, blockSize}
   function measure() {
     const [width, height] = [cssBox.inlineSize * devicePixelRatio, cssBox.blockSize * devicePixelRatio];
-    if (deviceBox && Math.abs(deviceBox.inlineSize - width) <= 1 && Math.abs(deviceBox.blockSize - height) <= 1)
+    const near = (a, b) => Math.abs(a - b) <= 1;
+    if (deviceBox && near(deviceBox.inlineSize, width) && near(deviceBox.blockSize, height))
       want(deviceBox.inlineSize, deviceBox.blockSize);
     else want(Math.round(width), Math.round(height));
   }
@@ -280,7 +287,8 @@
   // content rectangle says the CSS box.
   const first = (sizes) => (sizes ? sizes[0] || sizes : null);
   const observer = new ResizeObserver(([entry]) => {
-    cssBox = first(entry.contentBoxSize) || {inlineSize: entry.contentRect.width, blockSize: entry.contentRect.height};
+    cssBox = first(entry.contentBoxSize) ||
+             {inlineSize: entry.contentRect.width, blockSize: entry.contentRect.height};
     deviceBox = first(entry.devicePixelContentBoxSize);
     measure();
   });
@@ -293,7 +301,8 @@
   // observer of that box hears nothing of the move: the density is watched
   // itself, a query for the present one at a time. (The device-pixel box
   // changes with the move, and the observer reports that.)
-  const watchDensity = () => matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
+  const density = () => matchMedia(`(resolution: ${devicePixelRatio}dppx)`);
+  const watchDensity = () => density().addEventListener('change', () => {
     if (cssBox) measure();
     watchDensity();
   }, {once: true});
@@ -309,7 +318,8 @@
   const offerNewBuild = () => { update.hidden = !newBuild || playing; };
   const askForNewBuild = () => {
     if ('serviceWorker' in navigator)
-      navigator.serviceWorker.getRegistration().then((r) => r && r.update()).catch(() => {}); // offline: next time
+      // Offline, it fails: next time, then.
+      navigator.serviceWorker.getRegistration().then((r) => r && r.update()).catch(() => {});
   };
   update.addEventListener('click', () => location.reload());
 
@@ -330,15 +340,18 @@
     onAbort: (what) => fail(what),
 
     // ---- Called by the game (app/web/PlatformWeb.cpp) ----
-    setKeyCodes: (space, right, left, down, up, pause, mute) => Object.assign(keys,
-        {Space: space, ArrowRight: right, ArrowLeft: left, ArrowDown: down, ArrowUp: up, KeyP: pause, KeyM: mute}),
+    setKeyCodes: (space, right, left, down, up, pause, mute) => Object.assign(keys, {
+      Space: space, ArrowRight: right, ArrowLeft: left, ArrowDown: down, ArrowUp: up, KeyP: pause, KeyM: mute,
+    }),
     setScreens: (waiting, playing, over, paused) => {
       Object.assign(screens, {waiting, playing, over, paused});
       shown = waiting;
     },
     setPadButtons: (pairs) => { padButtons = pairs; },
     playerWentAway: false,
-    setSound: (cue, samples, rate) => { sounds[cue] = {samples: new Float32Array(samples), rate, buffer: null}; },
+    setSound: (cue, samples, rate) => {
+      sounds[cue] = {samples: new Float32Array(samples), rate, buffer: null};
+    },
     playSound,
     soundMuted: (muted) => {
       soundButton.setAttribute('aria-pressed', String(!muted));
@@ -367,9 +380,12 @@
       const steer = pad ? "the pad's d-pad or left stick steers" : 'the arrow keys or a swipe steer';
       const restart = pad ? 'A or Start on the pad' : 'Space or a tap';
       const record = `${newBest ? 'New best' : 'Best'}: ${best}`;
-      if (screen === screens.over) help.textContent = `Game Over. Score: ${score}. ${record}. ${restart} starts a new game.`;
-      else if (screen === screens.waiting) help.textContent = `New game: Left, Right or Up starts it, then ${steer}.`;
-      else if (screen === screens.paused) help.textContent = `Paused. ${pad ? 'Start' : 'P or a tap'} continues.`;
+      if (screen === screens.over)
+        help.textContent = `Game Over. Score: ${score}. ${record}. ${restart} starts a new game.`;
+      else if (screen === screens.waiting)
+        help.textContent = `New game: Left, Right or Up starts it, then ${steer}.`;
+      else if (screen === screens.paused)
+        help.textContent = `Paused. ${pad ? 'Start' : 'P or a tap'} continues.`;
       else if (shown === screens.paused) help.textContent = `Playing again: ${steer}.`;
       shown = screen;
       playing = screen === screens.playing || screen === screens.paused;

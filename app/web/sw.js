@@ -30,8 +30,8 @@ self.addEventListener('install', (event) => {
     // 'no-cache' asks the server whether the browser's copy is still current:
     // an unchanged file costs a "304 Not Modified" of a few hundred bytes
     // instead of a second download, and a changed one comes whole.
-    const requests = (checked) =>
-        [...kFiles].map(([name, integrity]) => new Request(name, {cache: 'no-cache', integrity: checked ? integrity : ''}));
+    const requests = (checked) => [...kFiles].map(
+        ([name, integrity]) => new Request(name, {cache: 'no-cache', integrity: checked ? integrity : ''}));
     try {
       await cache.addAll(requests(true));
     } catch (error) {
@@ -62,5 +62,6 @@ self.addEventListener('fetch', (event) => {
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
   const name = url.pathname.slice(scope.pathname.length) || './';
   if (!kFiles.has(name)) return;
-  event.respondWith(caches.open(kCache).then((cache) => cache.match(name)).then((hit) => hit || fetch(request)));
+  event.respondWith(
+      caches.open(kCache).then((cache) => cache.match(name)).then((hit) => hit || fetch(request)));
 });
