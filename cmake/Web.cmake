@@ -87,16 +87,28 @@ coilrun_stb_licence(${COILRUN_SITE}/licenses/stb_image.txt)
 configure_file(/usr/share/doc/emscripten/copyright ${COILRUN_SITE}/licenses/emscripten.txt COPYONLY)
 # The service worker's list of files with their hashes and a hash of them all,
 # written after the link, from what the link wrote, before the worker's own
-# code without its comments (which stays outside the site).
+# code without its comments (which stays outside the site). The files the game
+# needs offline, named here alone: the page (the worker keeps it as './', the
+# address it is fetched by) and its style and script, the game's script,
+# WebAssembly and data, the manifest and the page's icon.
+set(COILRUN_OFFLINE_FILES index.html page.css page.js coilrun.js coilrun.wasm coilrun.data
+    manifest.webmanifest icons/coilrun-48.png)
+# The link writes the game's three files; the others are the site's files above.
+set(COILRUN_OFFLINE_DEPENDS coilrun)
+foreach(name IN LISTS COILRUN_OFFLINE_FILES)
+  if(NOT name MATCHES "^coilrun\\.")
+    list(APPEND COILRUN_OFFLINE_DEPENDS ${COILRUN_SITE}/${name})
+  endif()
+endforeach()
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
   COMMAND ${COILRUN_WEB_LINK_LAUNCHER} ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-strip.js
           ${PROJECT_SOURCE_DIR}/app/web/sw.js ${CMAKE_BINARY_DIR}/sw.js
   DEPENDS ${PROJECT_SOURCE_DIR}/app/web/sw.js ${PROJECT_SOURCE_DIR}/tools/web-strip.js
   COMMENT "sw.js without its comments")
 add_custom_command(OUTPUT ${COILRUN_SITE}/sw.js
-  COMMAND ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${COILRUN_SITE} ${CMAKE_BINARY_DIR}/sw.js
-  DEPENDS coilrun ${COILRUN_SITE}/index.html ${COILRUN_SITE}/page.css ${COILRUN_SITE}/page.js ${COILRUN_SITE_FILES}
-          ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${CMAKE_BINARY_DIR}/sw.js
+  COMMAND ${COILRUN_NODE} ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${COILRUN_SITE}
+          ${CMAKE_BINARY_DIR}/sw.js ${COILRUN_OFFLINE_FILES}
+  DEPENDS ${COILRUN_OFFLINE_DEPENDS} ${PROJECT_SOURCE_DIR}/tools/web-precache.js ${CMAKE_BINARY_DIR}/sw.js
   COMMENT "Service worker and its precache list")
 add_custom_target(coilrun_web_offline ALL DEPENDS ${COILRUN_SITE}/sw.js)
 

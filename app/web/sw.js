@@ -1,9 +1,9 @@
 // The service worker: after one visit the game plays without the network.
 // tools/web-precache.js writes sw.js from this file, with kBuild (a hash of
-// the files below) and kFiles (what the game needs: the page and its files,
-// each with its SHA-256) put first. A new build changes kBuild, so the browser
-// installs the new worker, which caches the new files under a new name and
-// drops the old ones.
+// the files below) and kFiles (what the game needs offline, each with its
+// SHA-256, as cmake/Web.cmake names them in COILRUN_OFFLINE_FILES) put first.
+// A new build changes kBuild, so the browser installs the new worker, which
+// caches the new files under a new name and drops the old ones.
 const kCache = `coilrun-${kBuild}`;
 
 // A build is installed whole or not at all. A host part-way through an upload
