@@ -163,25 +163,28 @@ if(COILRUN_TESTS)
   # (selenium-webdriver and WebKitWebDriver), with the npm packages that
   # tools/web.sh installs here. Firefox and WebKit draw WebGL through an X
   # display: a private Xvfb, larger than the window the test asks for.
-  # Limits for a loaded 2-core machine: several times what each takes here
-  # (Chromium about a minute, Firefox and WebKit about half a minute).
+  # Limits for a loaded 2-core machine: about three times what each takes here
+  # (Chromium about three minutes, Firefox and WebKit about two and a half).
+  # The game's numbers and the same-frame rule come from the build's tools.
   set(COILRUN_BROWSER_TEST node ${PROJECT_SOURCE_DIR}/tests/web/browser-test.js)
-  set(COILRUN_BROWSER_TEST_ARGS ${COILRUN_SITE} ${CMAKE_BINARY_DIR} $<TARGET_FILE:web_probe_points>)
+  set(COILRUN_BROWSER_TEST_ARGS ${COILRUN_SITE} ${CMAKE_BINARY_DIR} $<TARGET_FILE:web_probe_points>
+      $<TARGET_FILE:web_same_frame>)
   add_test(NAME browser_test_chromium COMMAND ${COILRUN_BROWSER_TEST} chromium ${COILRUN_BROWSER_TEST_ARGS})
   foreach(engine IN ITEMS firefox webkit)
     add_test(NAME browser_test_${engine}
              COMMAND ${PROJECT_SOURCE_DIR}/tests/with-display.sh ${COILRUN_BROWSER_TEST} ${engine}
                      ${COILRUN_BROWSER_TEST_ARGS})
   endforeach()
-  set_tests_properties(browser_test_chromium PROPERTIES TIMEOUT 300)
-  set_tests_properties(browser_test_firefox browser_test_webkit PROPERTIES TIMEOUT 240)
+  set_tests_properties(browser_test_chromium PROPERTIES TIMEOUT 600)
+  set_tests_properties(browser_test_firefox browser_test_webkit PROPERTIES TIMEOUT 480)
   set_tests_properties(browser_test_chromium browser_test_firefox browser_test_webkit PROPERTIES
                        ENVIRONMENT "NODE_PATH=${CMAKE_BINARY_DIR}/node_modules;COILRUN_SCREEN=1280x1024x24"
                        # One browser at a time: each would slow the others past their limits.
-                       RESOURCE_LOCK browser)
+                       RESOURCE_LOCK browser LABELS page)
   # The server `tools/web.sh serve` runs, against this build's files, and the
   # build's tools that write what it serves.
   add_test(NAME web_server_test
            COMMAND node ${PROJECT_SOURCE_DIR}/tests/web/server-test.js ${COILRUN_SITE})
-  set_tests_properties(web_server_test PROPERTIES TIMEOUT 60 ENVIRONMENT NODE_PATH=/usr/share/nodejs)
+  set_tests_properties(web_server_test PROPERTIES TIMEOUT 60 ENVIRONMENT NODE_PATH=/usr/share/nodejs
+                       LABELS page)
 endif()

@@ -11,8 +11,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {serve} = require('../../tools/web-server.js');
-const {kFirstFramesTimeout, check, describeBuffer, followsBox, openGame, scenario} = require('./harness.js');
-const {kDesktop} = require('./player.js');
+const {kFirstFramesTimeout, describeBuffer, desktopWindow, followsBox, openGame} = require('./driver.js');
+const {check, scenario} = require('./verdicts.js');
 
 // ResizeObserver entries as a browser gives them: `shape` makes today's into
 // that browser's.
@@ -32,7 +32,8 @@ const kBrowsers = [
   {what: 'ResizeObserver entries without contentBoxSize (Safari before 15.4)',
    quirk: observerAs('(e) => ({target: e.target, contentRect: e.contentRect})')},
   {what: 'ResizeObserver entries with one box, not a list (Firefox before 92)',
-   quirk: observerAs('(e) => ({target: e.target, contentRect: e.contentRect, contentBoxSize: e.contentBoxSize[0]})')},
+   quirk: observerAs(
+       '(e) => ({target: e.target, contentRect: e.contentRect, contentBoxSize: e.contentBoxSize[0]})')},
   {what: 'a refused exit from full screen (the page already left it, say)',
    quirk: `
      Object.defineProperty(Document.prototype, 'fullscreenEnabled', {get: () => true});
@@ -44,7 +45,7 @@ const kBrowsers = [
    allowed: [/blocked WebAssembly|WebAssembly.*Content Security Policy/i]},
 ];
 
-async function olderBrowsers(engine, siteDir) {
+async function olderBrowsers(engine, siteDir, probes) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'coilrun-browsers-'));
   try {
     for (const [i, c] of kBrowsers.entries()) {
@@ -56,12 +57,14 @@ async function olderBrowsers(engine, siteDir) {
         fs.writeFileSync(path.join(dir, 'quirk.js'), c.quirk);
         const page = path.join(dir, 'index.html');
         const html = fs.readFileSync(page, 'utf8');
-        if (!html.includes('<script src="page.js"')) throw new Error('index.html loads no page.js to put a script before');
-        fs.writeFileSync(page, html.replace('<script src="page.js"', '<script src="quirk.js"></script>\n<script src="page.js"'));
+        if (!html.includes('<script src="page.js"'))
+          throw new Error('index.html loads no page.js to put a script before');
+        fs.writeFileSync(page, html.replace('<script src="page.js"',
+                                            '<script src="quirk.js"></script>\n<script src="page.js"'));
         execFileSync(process.execPath, [path.join(__dirname, '../../tools/web-precache.js'), dir]);
       }
       const server = await serve(dir, 0, {policy: c.policy || true});
-      const game = await openGame(engine, kDesktop, c.allowed);
+      const game = await openGame(engine, desktopWindow(probes.frame), c.allowed);
       await scenario(c.what, async () => {
         await game.goto(`http://127.0.0.1:${server.address().port}/`);
         if (c.told) {
@@ -71,14 +74,17 @@ async function olderBrowsers(engine, siteDir) {
                                          await game.evaluate(() => document.readyState === 'complete'));
           const said = await game.message();
           const downloads = server.served.filter((s) => /^\/coilrun\./.test(s.url)).map((s) => s.url);
-          check(c.told.test(said) && downloads.length === 0, `${c.what}: the page says ${JSON.stringify(said)}, ${
-              downloads.length ? 'and downloads ' + downloads.join(', ') : 'and downloads nothing of the game'}`);
+          const fetched = downloads.length ? `downloads ${downloads.join(', ')}`
+                                           : 'downloads nothing of the game';
+          check(c.told.test(said) && downloads.length === 0,
+                `${c.what}: the page says ${JSON.stringify(said)}, and ${fetched}`);
           return;
         }
         await game.started();
         if (c.act) await c.act(game);
         const seen = game.rates.length;
-        await game.waitFor('two more frame-rate lines', kFirstFramesTimeout, () => game.rates.length >= seen + 2);
+        await game.waitFor('two more frame-rate lines', kFirstFramesTimeout,
+                           () => game.rates.length >= seen + 2);
         const buffer = await game.drawingBuffer();
         const said = await game.message();
         check(said === '' && followsBox(buffer), `${c.what}: the game runs, ${describeBuffer(buffer)}${

@@ -1,19 +1,23 @@
-// What only Chromium's test can do: it reaches into Chromium's DevTools
-// protocol (installability, the accessibility tree, touches), has the Layout
-// Instability API, emulates phones (touch, pixel density) and blocks requests
-// and service workers. In the desktop window, after the player's scenarios:
-// the canvas's accessible name, no layout shift. Then: the page installable; laid out once at its final size at 1280 x 720 and on phones; on
-// a touch phone upright, a swipe into a game over, a burst of a tap and two
-// swipes into another, a cancelled touch that is no tap, and a tap back to the
-// start screen; the page's messages without JavaScript, for each game file
-// that fails to download, and without WebGL 2.
+// What only Chromium's test can do, in an engine without `cannot.devtools`:
+// it reaches into Chromium's DevTools protocol (installability, the
+// accessibility tree, touches), has the Layout Instability API, emulates
+// phones (touch, pixel density) and blocks requests and service workers. In
+// the desktop window, after the player's scenarios: the canvas's accessible
+// name, no layout shift. Then: the page installable; laid out once at its
+// final size at 1280 x 720 and on phones; on a touch phone upright, a swipe
+// into a game over, a burst of a tap and two swipes into another, a cancelled
+// touch that is no tap, and a tap back to the start screen; the page's
+// messages without JavaScript, for each game file that fails to download,
+// and without WebGL 2.
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {kFirstFramesTimeout, kStateTimeout, check, decodePng, describeBuffer, followsBox, openGame, save, scenario,
-       screenJudge} = require('./harness.js');
-const {kDesktop, checkStartScreen} = require('./player.js');
+const {kFirstFramesTimeout, kStateTimeout, describeBuffer, desktopWindow, followsBox, openGame,
+       save} = require('./driver.js');
+const {screenJudge} = require('./measures.js');
+const {decodePng} = require('./png.js');
+const {check, scenario} = require('./verdicts.js');
 const chromium = require('./engines/chromium.js');
 
 // The page's layout shifts so far: the Cumulative Layout Shift score, and
@@ -27,8 +31,8 @@ function layoutShift(game) {
         if (e.hadRecentInput) continue;
         score += e.value;
         for (const {node, previousRect: a, currentRect: b} of e.sources)
-          moved.push(`${node ? node.id || node.nodeName : '?'} at ${Math.round(e.startTime)} ms from ${a.width} x ${
-              a.height} at (${a.x}, ${a.y}) to ${b.width} x ${b.height} at (${b.x}, ${b.y})`);
+          moved.push(`${node ? node.id || node.nodeName : '?'} at ${Math.round(e.startTime)} ms from ${
+              a.width} x ${a.height} at (${a.x}, ${a.y}) to ${b.width} x ${b.height} at (${b.x}, ${b.y})`);
       }
     }).observe({type: 'layout-shift', buffered: true});
     setTimeout(() => resolve({score, moved: moved.join('; ')}), 500);
@@ -36,7 +40,7 @@ function layoutShift(game) {
 }
 
 // ---- The desktop window, after the player's scenarios ----
-async function desktopWindow(game, probes) {
+async function accessibilityAndLayout(game) {
   await scenario('the accessibility tree', async () => {
     const cdp = await game.raw.context.newCDPSession(game.raw.page);
     const {root} = await cdp.send('DOM.getDocument');
@@ -50,22 +54,24 @@ async function desktopWindow(game, probes) {
 
   await scenario('layout', async () => {
     const shift = await layoutShift(game);
-    check(shift.score === 0, `desktop: no layout shift: ${shift.score}${shift.moved ? `: ${shift.moved}` : ''}`);
+    check(shift.score === 0,
+          `desktop: no layout shift: ${shift.score}${shift.moved ? `: ${shift.moved}` : ''}`);
   });
 }
 
 // ---- Installable as an app ----
 // In a profile of its own: Chrome installs nothing from an off-the-record one.
-async function installable(engine, url, server) {
+async function installable(engine, url, server, probes) {
   const before = server.served.length;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'coilrun-profile-'));
-  const page = await engine.openPersistent(profile, kDesktop);
+  const page = await engine.openPersistent(profile, desktopWindow(probes.frame));
   await scenario('installable', async () => {
     await page.goto(url);
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     const cdp = await page.context.newCDPSession(page.page);
     const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
-    check(installabilityErrors.length === 0, `Chrome finds the page installable: ${JSON.stringify(installabilityErrors)}`);
+    check(installabilityErrors.length === 0,
+          `Chrome finds the page installable: ${JSON.stringify(installabilityErrors)}`);
     const manifest = await cdp.send('Page.getAppManifest');
     check(manifest.errors.length === 0, `the manifest has no errors: ${JSON.stringify(manifest.errors)}`);
     // Chrome fetches the manifest's icon that suits it best and scales it to
@@ -76,8 +82,8 @@ async function installable(engine, url, server) {
     const fetched = server.served.slice(before).map((s) => s.url)
                         .filter((u) => /^\/icons\//.test(u) && u !== '/icons/coilrun-48.png');
     check(icon.width >= 144 && fetched.length > 0 && fetched.every((u) => /coilrun-(192|512)\.png$/.test(u)),
-          `Chrome's icon for the app (${icon.width} x ${icon.height}) is made from the 192 or 512 pixel one: ${
-              fetched.join(', ')}`);
+          `Chrome's icon for the app (${icon.width} x ${icon.height}) is made from the 192 or 512 pixel ` +
+              `one: ${fetched.join(', ')}`);
   });
   await page.close();
   fs.rmSync(profile, {recursive: true, force: true});
@@ -104,7 +110,8 @@ async function checkFit(game, where, viewport) {
 async function touchscreen(game) {
   const cdp = await game.raw.context.newCDPSession(game.raw.page);
   const send = (events) =>
-      Promise.all(events.map(([type, touchPoints]) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints})));
+      Promise.all(events.map(([type, touchPoints]) =>
+                                 cdp.send('Input.dispatchTouchEvent', {type, touchPoints})));
   return {
     swipe: (x, y, dx, dy) => send([
       ['touchStart', [{x, y}]],
@@ -131,8 +138,9 @@ async function playByTouch(game, probes, waiting) {
   await fingers.swipe(mid.x + 40, mid.y, -100, 10);
   const over = await game.waitForScreen('"Game Over" after a swipe', 'browser-phone-game-over', judge.isOver);
   const left = judge.snakeAt(over);
-  check(left.x < start.x - 100, `phone: the swiped game ended on the left: the snake at ${JSON.stringify(left)}, ` +
-                                `from ${JSON.stringify(start)}`);
+  check(left.x < start.x - 100,
+        `phone: the swiped game ended on the left: the snake at ${JSON.stringify(left)}, from ${
+            JSON.stringify(start)}`);
   // Three gestures made together all act, in order, one a frame: a tap
   // (Space, a new game), a swipe right (Right starts it) and a swipe down
   // (Down, the next frame) take the snake a cell right, then down the board
@@ -153,8 +161,10 @@ async function playByTouch(game, probes, waiting) {
   // A cancelled touch is no tap: two frame-rate lines later, still over.
   await fingers.cancelled(mid.x, mid.y);
   const seen = game.rates.length;
-  await game.waitFor('two frame-rate lines after a cancelled touch', kStateTimeout, () => game.rates.length >= seen + 2);
-  check(judge.isOver(await game.shot('browser-phone-cancelled')), 'phone: a cancelled touch does not start a new game');
+  await game.waitFor('two frame-rate lines after a cancelled touch', kStateTimeout,
+                     () => game.rates.length >= seen + 2);
+  check(judge.isOver(await game.shot('browser-phone-cancelled')),
+        'phone: a cancelled touch does not start a new game');
   // A tap alone is Space: a new game.
   await fingers.tap(mid.x, mid.y);
   await game.waitForScreen('the start screen after a tap', 'browser-phone-restarted', judge.isWaiting);
@@ -195,7 +205,8 @@ async function playByTouch(game, probes, waiting) {
 
 // ---- Other screens: the picture laid out once, at its final size ----
 const kScreens = [
-  {where: '1280 x 720', shot: 'browser-wide', context: {viewport: {width: 1280, height: 720}, deviceScaleFactor: 1}},
+  {where: '1280 x 720', shot: 'browser-wide',
+   context: {viewport: {width: 1280, height: 720}, deviceScaleFactor: 1}},
   {where: 'phone', shot: 'browser-phone', touch: true,
    context: {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true}},
   {where: 'landscape', shot: 'browser-landscape',
@@ -212,40 +223,44 @@ async function screens(engine, url, probes) {
       const buffer = await game.until(() => game.drawingBuffer(), followsBox);
       check(followsBox(buffer), `${screen.where}: the buffer follows the box: ${describeBuffer(buffer)}`);
       const waiting = await game.waitForScreen('the start screen', `${screen.shot}-canvas`, judge.isWaiting);
-      check(judge.titleShown(waiting) && judge.scoreShown(waiting), `${screen.where}: the start screen with title and score`);
+      check(judge.titleShown(waiting) && judge.scoreShown(waiting),
+            `${screen.where}: the start screen with title and score`);
       await game.pageShot(screen.shot);
       if (screen.touch) await playByTouch(game, probes, waiting);
       const shift = await layoutShift(game);
-      check(shift.score === 0, `${screen.where}: no layout shift: ${shift.score}${shift.moved ? `: ${shift.moved}` : ''}`);
+      check(shift.score === 0,
+            `${screen.where}: no layout shift: ${shift.score}${shift.moved ? `: ${shift.moved}` : ''}`);
     });
     await game.close();
   }
 }
 
 // ---- No JavaScript: the page says the game needs it ----
-async function noJavaScript(engine, url) {
-  const page = await engine.open({...kDesktop, javaScriptEnabled: false});
+async function noJavaScript(engine, url, probes) {
+  const page = await engine.open({...desktopWindow(probes.frame), javaScriptEnabled: false});
   await scenario('no JavaScript', async () => {
     await page.goto(url);
     const text = await page.page.locator('#frame').innerText();
-    check(/needs JavaScript/.test(text) && !/Loading/.test(text), `without JavaScript the page says: ${text.trim()}`);
+    check(/needs JavaScript/.test(text) && !/Loading/.test(text),
+          `without JavaScript the page says: ${text.trim()}`);
     save('browser-no-javascript', await page.pagePng());
   });
   await page.close();
 }
 
 // ---- Failed downloads: a message on the page ----
-async function downloads(engine, url) {
+async function downloads(engine, url, probes) {
   for (const file of ['coilrun.js', 'coilrun.wasm', 'coilrun.data']) {
     // Blocked service workers: the route must see every request. Every
     // complaint is expected.
-    const game = await openGame(engine, {...kDesktop, serviceWorkers: 'block'}, [/./]);
+    const game = await openGame(engine, {...desktopWindow(probes.frame), serviceWorkers: 'block'}, [/./]);
     await scenario(`a failed ${file}`, async () => {
       await game.raw.page.route(`**/${file}`, (route) => route.abort());
       await game.goto(url);
       await game.waitFor(`the message for a failed ${file}`, kFirstFramesTimeout,
                          async () => /could not load/.test(await game.message()));
-      check(await game.raw.page.locator('#reload').isVisible(), `a failed ${file}: the page says so and offers Reload`);
+      check(await game.raw.page.locator('#reload').isVisible(),
+            `a failed ${file}: the page says so and offers Reload`);
       if (file === 'coilrun.data') await game.pageShot('browser-download-failed');
     });
     await game.raw.close();
@@ -253,15 +268,17 @@ async function downloads(engine, url) {
 }
 
 // ---- No WebGL 2: the page says so ----
-async function noWebGl2(url) {
+async function noWebGl2(url, probes) {
   const engine = await chromium.launch({flags: ['--disable-webgl2']});
   try {
     // The game's line on standard error, and the empty one before it that
     // ends any description GLFW wrote.
-    const game = await openGame(engine, kDesktop, [/cannot give the page a WebGL 2 context/, /^console error: $/]);
+    const game = await openGame(engine, desktopWindow(probes.frame),
+                                [/cannot give the page a WebGL 2 context/, /^console error: $/]);
     await scenario('no WebGL 2', async () => {
       await game.goto(url);
-      await game.waitFor('the no-WebGL-2 message', kFirstFramesTimeout, async () => /needs WebGL 2/.test(await game.message()));
+      await game.waitFor('the no-WebGL-2 message', kFirstFramesTimeout,
+                         async () => /needs WebGL 2/.test(await game.message()));
       await game.pageShot('browser-no-webgl2');
       check(true, `without WebGL 2 the page says: ${await game.message()}`);
     });
@@ -271,4 +288,4 @@ async function noWebGl2(url) {
   }
 }
 
-module.exports = {desktopWindow, installable, screens, noJavaScript, downloads, noWebGl2};
+module.exports = {accessibilityAndLayout, installable, screens, noJavaScript, downloads, noWebGl2};

@@ -4,33 +4,64 @@
 // 1 and 2 and of another shape: the buffer follows the box, the start screen
 // is judged as ever (its screenshot averaged down to design pixels), and at
 // ratio 2 the picture is crisp by the desktop tests' sharpness measure, where
-// the ratio-1 picture scaled up 2x is not, and averages down to the ratio-1
-// picture. A box too large for the budget gets a smaller buffer of the same
-// shape. Every engine can be given ratio 2: Chromium and Firefox emulate it,
-// WebKit's MiniBrowser is drawn at GTK's scale 2 (tests/web/engines/).
+// the ratio-1 picture scaled up 2x is not, and averaged down it is the
+// ratio-1 picture by the desktop tests' rule (tests/SameFrame.h, through its
+// tool built for Node). A box too large for the budget gets a smaller buffer
+// of the same shape. Every engine can be given ratio 2: Chromium and Firefox
+// emulate it, WebKit's MiniBrowser is drawn at GTK's scale 2
+// (tests/web/engines/).
 'use strict';
-const {boardSharpness, check, describeBuffer, followsBox, kSharpEnough, openGame, scaledUp, scenario,
-       screenJudge} = require('./harness.js');
+const {spawnSync} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {describeBuffer, desktopWindow, followsBox, openGame} = require('./driver.js');
+const {boardSharpness, scaledUp, screenJudge} = require('./measures.js');
+const {encodePng} = require('./png.js');
+const {check, scenario} = require('./verdicts.js');
+
+// "This frame at scale 2 is that frame at scale 1", judged by the same-frame
+// tool (`tool`, web_same_frame.js) on the two screenshots: {status: 0 the
+// same frame, 1 another, 2 not to be judged; said: its line}.
+function sameFrame(tool, doubled, single) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'coilrun-same-frame-'));
+  try {
+    const files = [path.join(dir, 'scale-2.png'), path.join(dir, 'scale-1.png')];
+    fs.writeFileSync(files[0], encodePng(doubled));
+    fs.writeFileSync(files[1], encodePng(single));
+    const run = spawnSync(process.execPath, [tool, ...files], {encoding: 'utf8'});
+    return {status: run.status, said: `${run.stdout}${run.stderr}`.trim() || String(run.error)};
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
 
 // Each a page of its own. `buffer`: the size the buffer must have, where it is
-// not simply the box's device pixels.
-const kBoxes = [
-  {where: 'an 800 x 600 box at ratio 1', shot: 'browser-ratio-1', plain: true,
-   context: {viewport: {width: 800, height: 680}, deviceScaleFactor: 1}, buffer: {width: 800, height: 600}},
-  {where: 'a 1280 x 720 window', shot: 'browser-ratio-1-wide',
-   context: {viewport: {width: 1280, height: 720}, deviceScaleFactor: 1}},
-  {where: 'an 800 x 600 box at ratio 2', shot: 'browser-ratio-2', sharp: true,
-   context: {viewport: {width: 800, height: 680}, deviceScaleFactor: 2}, buffer: {width: 1600, height: 1200}},
-  // About 2560 x 1920 device pixels, 4.9 million (Firefox and WebKit make the
-  // box 1276 wide): scaled to the budget's 1920 x 1440, the same shape.
-  {where: 'a 1280 x 960 box at ratio 2, over the fill budget', shot: 'browser-ratio-2-budget',
-   context: {viewport: {width: 1280, height: 1000}, deviceScaleFactor: 2}, buffer: {width: 1920, height: 1440}},
-];
+// not simply the box's device pixels. The design frame's box, {width, height}
+// in CSS pixels, at ratios 1 and 2, and boxes of other sizes.
+function boxesFor(frame) {
+  const design = (ratio) => ({...desktopWindow(frame), deviceScaleFactor: ratio});
+  return [
+    {where: `the design frame's ${frame.width} x ${frame.height} box at ratio 1`, shot: 'browser-ratio-1',
+     plain: true, context: design(1), buffer: frame},
+    {where: 'a 1280 x 720 window', shot: 'browser-ratio-1-wide',
+     context: {viewport: {width: 1280, height: 720}, deviceScaleFactor: 1}},
+    {where: `the design frame's ${frame.width} x ${frame.height} box at ratio 2`, shot: 'browser-ratio-2',
+     sharp: true, context: design(2), buffer: {width: 2 * frame.width, height: 2 * frame.height}},
+    // About 2560 x 1920 device pixels, 4.9 million (Firefox and WebKit make the
+    // box 1276 wide): scaled to the budget's 1920 x 1440, the same shape.
+    {where: 'a 1280 x 960 box at ratio 2, over the fill budget', shot: 'browser-ratio-2-budget',
+     context: {viewport: {width: 1280, height: 1000}, deviceScaleFactor: 2},
+     buffer: {width: 1920, height: 1440}},
+  ];
+}
 
-async function boxes(engine, url, probes) {
+// `sameFrameTool`: the same-frame rule's tool (web_same_frame.js).
+async function boxes(engine, url, probes, sameFrameTool) {
   const judge = screenJudge(probes);
-  let plain = null; // the ratio-1 picture, 800 x 600
-  for (const box of kBoxes) {
+  const enough = probes.sharpness.enough;
+  let plain = null; // the ratio-1 picture, at the design frame's size
+  for (const box of boxesFor(probes.frame)) {
     const ratio = box.context.deviceScaleFactor;
     const game = await openGame(engine, box.context);
     await scenario(box.where, async () => {
@@ -48,29 +79,23 @@ async function boxes(engine, url, probes) {
                 waiting.shown.height} screenshot`);
       if (box.plain) {
         plain = waiting;
-        const stretched = boardSharpness(scaledUp(plain.shown, 2));
-        check(stretched < kSharpEnough,
-              `${box.where}: the ratio-1 picture scaled up 2x is soft: board sharpness ${stretched.toFixed(3)} < ${
-                  kSharpEnough}`);
+        const stretched = boardSharpness(scaledUp(plain.shown, 2), probes);
+        check(stretched < enough,
+              `${box.where}: the ratio-1 picture scaled up 2x is soft: board sharpness ${
+                  stretched.toFixed(3)} < ${enough}`);
       }
       if (box.sharp) {
-        const sharp = boardSharpness(waiting.shown);
-        check(waiting.shown.width === 1600 && sharp > kSharpEnough,
-              `${box.where}: the picture is drawn at the screen's pixels: board sharpness ${sharp.toFixed(3)} > ${
-                  kSharpEnough} on a ${waiting.shown.width} x ${waiting.shown.height} screenshot`);
+        const sharp = boardSharpness(waiting.shown, probes);
+        check(waiting.shown.width === box.buffer.width && sharp > enough,
+              `${box.where}: the picture is drawn at the screen's pixels: board sharpness ${
+                  sharp.toFixed(3)} > ${enough} on a ${waiting.shown.width} x ${
+                  waiting.shown.height} screenshot`);
         // The same frame with more detail, not another one: in its place, at
-        // its size, averaged down it is the ratio-1 picture (here about 1% of
-        // the values differ by more than 16/255, at edges).
+        // its size (here about 1% of the values differ by more than 16/255,
+        // at edges).
         if (plain) {
-          let sum = 0, off = 0;
-          for (let i = 0; i < plain.pixels.length; ++i) {
-            const d = Math.abs(plain.pixels[i] - waiting.pixels[i]);
-            sum += d;
-            off += d > 16;
-          }
-          const mean = sum / plain.pixels.length, share = off / plain.pixels.length;
-          check(mean < 3 && share < 0.03, `${box.where}: averaged down, it is the ratio-1 picture: mean difference ${
-              mean.toFixed(2)}/255, ${(100 * share).toFixed(2)}% of values off by more than 16`);
+          const judged = sameFrame(sameFrameTool, waiting.shown, plain.shown);
+          check(judged.status === 0, `${box.where}: it is the ratio-1 picture: ${judged.said}`);
         }
       }
     });

@@ -7,14 +7,17 @@
 // before the page's speakers hears them; M and the Sound button mute it, the
 // button reachable by the keyboard and telling its state.
 'use strict';
-const {check, notHere, openGame, roughness, scenario, screenJudge} = require('./harness.js');
+const {desktopWindow, openGame} = require('./driver.js');
+const {median, roughness, screenJudge} = require('./measures.js');
+const {check, notHere, scenario} = require('./verdicts.js');
 
 // A game under way, then `pause` made: at full speed the snake may reach the
 // board's edge before the pause lands, and is then started again.
 async function pausedGame(game, judge, pause) {
   for (let tries = 0; ; ++tries) {
     await game.tap('ArrowLeft');
-    await game.waitForScreen('a game under way', 'browser-pause-playing', (i) => judge.promptGone(i) || judge.isOver(i));
+    await game.waitForScreen('a game under way', 'browser-pause-playing',
+                             (i) => judge.promptGone(i) || judge.isOver(i));
     await pause();
     const shot = await game.waitForScreen('the game paused, or over', 'browser-paused',
                                           (i) => judge.isPaused(i) || judge.isOver(i));
@@ -38,11 +41,14 @@ async function paused(game, probes) {
     await game.waitFor('a second of frames', 10000, () => game.rates.length >= seen + 1);
     const later = await game.shot('browser-still-paused');
     let same = true;
-    for (let i = judge.topBand * 800 * 3; i < 260 * 800 * 3; ++i) same &&= Math.abs(shot.pixels[i] - later.pixels[i]) <= 3;
+    const row = shot.width * 3;
+    for (let i = judge.topBand * row; i < 260 * row; ++i)
+      same &&= Math.abs(shot.pixels[i] - later.pixels[i]) <= 3;
     check(judge.isPaused(later) && same, 'still paused a second later, nothing moved');
     await game.tap('p');
     const again = await game.until(() => game.helpLine(), (text) => /^Playing again/.test(text));
-    check(/^Playing again: the arrow keys or a swipe steer\.$/.test(again), `P: the game goes on: "${again}"`);
+    check(/^Playing again: the arrow keys or a swipe steer\.$/.test(again),
+          `P: the game goes on: "${again}"`);
     await game.waitForScreen('"Game Over", the game having gone on into the edge', 'browser-resumed-over',
                              judge.isOver);
     await game.holdUntil(' ', 'the start screen', 'browser-pause-done', judge.isWaiting);
@@ -53,7 +59,8 @@ async function paused(game, probes) {
   await scenario('a hidden tab pauses the game', async () => {
     const setHidden = (hidden) => game.evaluate((h) => {
       Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
-      Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+      Object.defineProperty(document, 'visibilityState',
+                            {configurable: true, get: () => (h ? 'hidden' : 'visible')});
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
     await pausedGame(game, judge, () => setHidden(true));
@@ -83,13 +90,16 @@ async function kept(game, probes, engine) {
     await game.started(seen);
     await game.holdUntil('ArrowLeft', '"Game Over"', 'browser-best-over', judge.isOver);
     const said = await game.until(() => game.helpLine(), (text) => /^Game Over/.test(text));
-    check(/^Game Over\. Score: 0\. Best: 700\. /.test(said), `after a reload, Game Over tells the best kept: "${said}"`);
+    check(/^Game Over\. Score: 0\. Best: 700\. /.test(said),
+          `after a reload, Game Over tells the best kept: "${said}"`);
     // M: the game saves it at once, beside the best.
     await game.tap('m');
     const muted = await game.until(soundButton, (b) => b.pressed === 'false');
-    check(muted.pressed === 'false' && muted.text === 'Sound off', `M: the Sound button says so: ${JSON.stringify(muted)}`);
+    check(muted.pressed === 'false' && muted.text === 'Sound off',
+          `M: the Sound button says so: ${JSON.stringify(muted)}`);
     const saved = await game.until(stored, (s) => /muted 1/.test(s || ''));
-    check(saved === 'coilrun-store 1\nbest 700\nmuted 1\n', `kept in the site's storage: ${JSON.stringify(saved)}`);
+    check(saved === 'coilrun-store 1\nbest 700\nmuted 1\n',
+          `kept in the site's storage: ${JSON.stringify(saved)}`);
     const again = game.rates.length;
     await game.reload();
     await game.started(again);
@@ -102,7 +112,7 @@ async function kept(game, probes, engine) {
   });
 
   // Private windows and blocked storage: the page plays, and says nothing
-  // of it (the harness fails any wait on a console error).
+  // of it (the driver fails any wait on a console error).
   await scenario('a storage that throws', async () => {
     if (engine.cannot.beforeScripts) {
       notHere('a page whose storage throws from its start', engine.cannot.beforeScripts);
@@ -132,7 +142,8 @@ async function kept(game, probes, engine) {
     const said = await game.until(() => game.helpLine(), (text) => /^Game Over/.test(text));
     // The best the page started with: none where its storage threw from the
     // start, else the one kept before.
-    check(/^Game Over\. Score: 0\. Best: \d+\. /.test(said) && (engine.cannot.beforeScripts || /Best: 0\./.test(said)),
+    check(/^Game Over\. Score: 0\. Best: \d+\. /.test(said) &&
+              (engine.cannot.beforeScripts || /Best: 0\./.test(said)),
           `M and a game with no storage: played, nothing said: "${said}"`);
     await game.holdUntil(' ', 'the start screen', 'browser-no-storage-done', judge.isWaiting);
   });
@@ -148,7 +159,8 @@ function listen() {
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function(target, ...rest) {
     const context = this.context;
-    if (target !== context.destination || this instanceof AnalyserNode) return connect.call(this, target, ...rest);
+    if (target !== context.destination || this instanceof AnalyserNode)
+      return connect.call(this, target, ...rest);
     if (!context.coilrunAnalyser) {
       const analyser = context.createAnalyser();
       analyser.fftSize = 1024;
@@ -164,7 +176,8 @@ function listen() {
         }
         const rms = Math.sqrt(energy / samples.length);
         if (rms > 0.005) {
-          window.coilrunHeard.sounds.push({at: performance.now(), rms, pitch: crossings / 2 / (samples.length / context.sampleRate)});
+          window.coilrunHeard.sounds.push({at: performance.now(), rms,
+                                           pitch: crossings / 2 / (samples.length / context.sampleRate)});
         }
       }, 10);
     }
@@ -191,25 +204,28 @@ function soundsIn(notes) {
       sounds.push({start: n.at, end: n.at, pitches: [n.pitch]});
     }
   }
-  return sounds.map((s) => ({start: s.start, pitch: s.pitches.sort((a, b) => a - b)[s.pitches.length >> 1]}));
+  return sounds.map((s) => ({start: s.start, pitch: median(s.pitches)}));
 }
 
-async function heard(engine, url, probes, kDesktop) {
+async function heard(engine, url, probes) {
   const judge = screenJudge(probes);
-  const game = await openGame(engine, kDesktop);
+  const game = await openGame(engine, desktopWindow(probes.frame));
   await scenario('the page heard', async () => {
     await game.goto(url);
     await game.started();
     // Spliced in after the page loaded: it makes its context only at the
     // player's first gesture, which is yet to come.
     await game.evaluate(listen);
-    const state = () => game.evaluate(() => ({made: window.coilrunHeard.made.length,
-                                              running: window.coilrunHeard.made.some((c) => c.state === 'running'),
-                                              sounds: window.coilrunHeard.sounds.length}));
+    const state = () => game.evaluate(() => ({
+      made: window.coilrunHeard.made.length,
+      running: window.coilrunHeard.made.some((c) => c.state === 'running'),
+      sounds: window.coilrunHeard.sounds.length,
+    }));
     const seen = game.rates.length;
     await game.waitFor('two seconds of frames', 20000, () => game.rates.length >= seen + 2);
     const before = await state();
-    check(before.made === 0 && before.sounds === 0, `before any gesture no audio context, nothing heard: ${JSON.stringify(before)}`);
+    check(before.made === 0 && before.sounds === 0,
+          `before any gesture no audio context, nothing heard: ${JSON.stringify(before)}`);
     const button = await game.evaluate(() => {
       const b = document.getElementById('sound');
       return {hidden: b.hidden, pressed: b.getAttribute('aria-pressed'), text: b.textContent};
@@ -221,7 +237,8 @@ async function heard(engine, url, probes, kDesktop) {
     await game.waitForScreen('"Game Over"', 'browser-heard-over', judge.isOver);
     const after = await game.until(state, (s) => s.sounds > 0);
     if (!after.running) {
-      notHere('what the page plays', `its audio context never ran here (${JSON.stringify(after)}): no output device`);
+      notHere('what the page plays',
+              `its audio context never ran here (${JSON.stringify(after)}): no output device`);
       return;
     }
     // A loaded machine's timer may split one sound in two: judged by pitch,
@@ -233,7 +250,8 @@ async function heard(engine, url, probes, kDesktop) {
     check(crash > 0 && sounds.slice(0, crash).every((s) => s.pitch > 350 && s.pitch < 650) &&
               sounds[crash].start - sounds[0].start > 700,
           `after Left, the first move's sound, then the crash's, as long after it as the steps take: ${
-              JSON.stringify(sounds.map((s) => ({at: Math.round(s.start - sounds[0].start), hz: Math.round(s.pitch)})))}`);
+              JSON.stringify(sounds.map((s) => ({at: Math.round(s.start - sounds[0].start),
+                                                 hz: Math.round(s.pitch)})))}`);
 
     // M: the new game's sound not heard; the Sound button by the keyboard
     // (from the game: Full screen, then Sound), its tick heard.
@@ -260,8 +278,8 @@ async function heard(engine, url, probes, kDesktop) {
     const on = await game.until(() => game.focused(), (id) => id === 'sound');
     check(on === 'sound', `Tab, Tab: from the game to the Sound button: ${on}`);
     await game.press('Enter');
-    const state2 = await game.until(() => game.evaluate(() => document.getElementById('sound').getAttribute('aria-pressed')),
-                                    (p) => p === 'true');
+    const pressed = () => game.evaluate(() => document.getElementById('sound').getAttribute('aria-pressed'));
+    const state2 = await game.until(pressed, (p) => p === 'true');
     check(state2 === 'true', `Enter: the sound on again, the button pressed: ${state2}`);
     const tick = await game.until(count, (n) => n > muted);
     check(tick > muted, 'and its tick heard');

@@ -21,10 +21,9 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {serve} = require('../../tools/web-server.js');
-const {kW, kH, kStateTimeout, check, countIn, describeBuffer, familyOf, followsBox, notHere, openGame, rgbAt,
-       roughness, scenario, screenJudge} = require('./harness.js');
-
-const kDesktop = {viewport: {width: 800, height: 680}}; // the canvas at 800 x 600, the help line below
+const {kStateTimeout, describeBuffer, desktopWindow, followsBox, openGame} = require('./driver.js');
+const {countIn, familyOf, rgbAt, roughness, screenJudge} = require('./measures.js');
+const {check, notHere, scenario} = require('./verdicts.js');
 
 // The start screen against the desktop pixel tests' probes and texts.
 function checkStartScreen(image, probes, where) {
@@ -43,6 +42,7 @@ function checkStartScreen(image, probes, where) {
 // page open.
 async function atTheKeyboard(game, probes) {
   const judge = screenJudge(probes);
+  const {frame} = probes; // the desktop window's canvas box
   let waiting = null, sharp = 0;
 
   // What makes a refused script or style show on the console.
@@ -59,16 +59,19 @@ async function atTheKeyboard(game, probes) {
     await game.started();
     check(game.rates.every((r) => r > 0), `frame-rate lines once a second: ${game.rates.join(', ')}`);
     waiting = await game.shot('browser-waiting');
-    check(waiting.shown.width === kW && waiting.shown.height === kH,
-          `the canvas is shown at ${kW} x ${kH}: ${waiting.shown.width} x ${waiting.shown.height}`);
+    check(waiting.shown.width === frame.width && waiting.shown.height === frame.height,
+          `the canvas is shown at ${frame.width} x ${frame.height}: ${waiting.shown.width} x ${
+              waiting.shown.height}`);
     checkStartScreen(waiting, probes, 'desktop');
     const headAt = probes.probes.find((p) => p.what === 'head top');
     const bodyAt = probes.probes.find((p) => p.what === 'body segment top');
-    check(rgbAt(waiting, headAt.x, headAt.y).g < rgbAt(waiting, bodyAt.x, bodyAt.y).g, 'the head is darker than the body');
+    check(rgbAt(waiting, headAt.x, headAt.y).g < rgbAt(waiting, bodyAt.x, bodyAt.y).g,
+          'the head is darker than the body');
     // The background outside the ring: the clear colour, within 3/255.
     const corner = rgbAt(waiting, 2, 2);
     check([corner.r, corner.g, corner.b].every((v, i) => Math.abs(v - probes.background[i]) <= 3 / 255),
-          `background (2, 2) is the clear colour within 3/255: ${[corner.r, corner.g, corner.b].map((v) => Math.round(v * 255))}`);
+          `background (2, 2) is the clear colour within 3/255: ${
+              [corner.r, corner.g, corner.b].map((v) => Math.round(v * 255))}`);
     sharp = roughness(waiting, 400, 560);
   });
 
@@ -85,7 +88,8 @@ async function atTheKeyboard(game, probes) {
     });
     check(/Coilrun/.test(page.description) && page.description.length >= 50 && page.description.length <= 160,
           `a description of 50 to 160 characters that names the game: "${page.description}"`);
-    check(page.mains === 1 && page.holds, `one main landmark, holding the game and its help line: ${page.mains}`);
+    check(page.mains === 1 && page.holds,
+          `one main landmark, holding the game and its help line: ${page.mains}`);
     check(page.htmlHeight === page.innerHeight, `the page is the window's height: ${page.htmlHeight} of ${
         page.innerHeight}`);
   });
@@ -94,12 +98,14 @@ async function atTheKeyboard(game, probes) {
   // the press, so the game sees it.
   await scenario('a tap of Left into "Game Over"', async () => {
     await game.tap('ArrowLeft');
-    await game.waitForScreen('the start prompt gone after a tap of Left', 'browser-playing', judge.promptGone);
+    await game.waitForScreen('the start prompt gone after a tap of Left', 'browser-playing',
+                             judge.promptGone);
     check(true, 'a tap of Left shorter than a frame starts the game');
     const over = await game.waitForScreen('"Game Over"', 'browser-game-over', judge.isOver);
     check(true, '"Game Over"');
     const blurred = roughness(over, 400, 560);
-    check(blurred < 0.7 * sharp, `the scene under it is blurred: roughness ${blurred.toFixed(2)} vs ${sharp.toFixed(2)}`);
+    check(blurred < 0.7 * sharp,
+          `the scene under it is blurred: roughness ${blurred.toFixed(2)} vs ${sharp.toFixed(2)}`);
     // Read out to a player who cannot see it: the end, the score the game
     // shows, and the way on.
     const said = await game.until(() => game.helpLine(), (text) => /^Game Over/.test(text));
@@ -109,10 +115,12 @@ async function atTheKeyboard(game, probes) {
 
   await scenario('Space: a new game', async () => {
     const again = await game.holdUntil(' ', 'the start screen again', 'browser-restarted', judge.isWaiting);
-    check(judge.overGone(again), `"Game Over" is gone: ${countIn(again, probes.texts.gameOver).red} red pixels where it was`);
+    check(judge.overGone(again),
+          `"Game Over" is gone: ${countIn(again, probes.texts.gameOver).red} red pixels where it was`);
     // Title and score 0 as at the start: their band matches within 3/255.
     let topBandSame = true;
-    for (let i = 0; i < kW * judge.topBand * 3; ++i) topBandSame &&= Math.abs(waiting.pixels[i] - again.pixels[i]) <= 3;
+    for (let i = 0; i < frame.width * judge.topBand * 3; ++i)
+      topBandSame &&= Math.abs(waiting.pixels[i] - again.pixels[i]) <= 3;
     check(topBandSame, 'title and score 0 as at the start');
     const said = await game.until(() => game.helpLine(), (text) => /^New game/.test(text));
     check(/^New game: Left, Right or Up starts it, then the arrow keys or a swipe steer\.$/.test(said),
@@ -131,7 +139,8 @@ async function atTheKeyboard(game, probes) {
       id: document.activeElement.id, visible: document.activeElement.matches(':focus-visible'),
       ring: getComputedStyle(document.getElementById('frame')).outlineStyle}));
     const away = await focus();
-    check(away.ring === 'none', `no ring around the game while the button has the keyboard: ${JSON.stringify(away)}`);
+    check(away.ring === 'none',
+          `no ring around the game while the button has the keyboard: ${JSON.stringify(away)}`);
     await game.press('Shift+Tab');
     const back = await game.until(focus, (f) => f.id === 'canvas');
     check(back.id === 'canvas' && back.visible && back.ring !== 'none',
@@ -149,24 +158,28 @@ async function atTheKeyboard(game, probes) {
     const on = await game.until(state, (s) => s.focused === 'fullscreen');
     check(on.focused === 'fullscreen', `Tab from the game to the Full screen button: ${JSON.stringify(on)}`);
     await game.press('Enter');
-    const full = await game.until(state, (s) => s.full && s.label === 'Leave full screen' && s.focused === 'canvas');
-    check(full.full && full.label === 'Leave full screen' && full.focused === 'canvas',
-          `Enter: full screen, the button says how to leave, the game has the keyboard: ${JSON.stringify(full)}`);
+    const isFull = (s) => s.full && s.label === 'Leave full screen' && s.focused === 'canvas';
+    const full = await game.until(state, isFull);
+    check(isFull(full),
+          `Enter: full screen, the button says how to leave, the game has the keyboard: ${
+              JSON.stringify(full)}`);
     // The canvas is the whole screen, not a 4:3 box in it: the game draws its
     // picture between black bars at the screen's pixels.
     const whole = (b) => b.boxWidth === b.innerWidth && b.boxHeight === b.innerHeight && followsBox(b);
     const filled = await game.until(() => game.drawingBuffer(), whole);
-    check(whole(filled), `full screen: the canvas is the whole ${filled.innerWidth} x ${filled.innerHeight} screen, ${
-        describeBuffer(filled)}`);
+    check(whole(filled), `full screen: the canvas is the whole ${filled.innerWidth} x ${
+        filled.innerHeight} screen, ${describeBuffer(filled)}`);
     await game.pageShot('browser-full-screen');
     await game.press('Tab');
     await game.press('Enter');
-    const left = await game.until(state, (s) => !s.full && s.label === 'Full screen' && s.focused === 'canvas');
-    check(!left.full && left.label === 'Full screen' && left.focused === 'canvas',
-          `Tab, Enter: the window again, the game has the keyboard: ${JSON.stringify(left)}`);
-    const again = (b) => b.boxWidth === kW && b.boxHeight === kH && b.width === kW && b.height === kH;
+    const isWindow = (s) => !s.full && s.label === 'Full screen' && s.focused === 'canvas';
+    const left = await game.until(state, isWindow);
+    check(isWindow(left), `Tab, Enter: the window again, the game has the keyboard: ${JSON.stringify(left)}`);
+    const again = (b) => b.boxWidth === frame.width && b.boxHeight === frame.height &&
+                         b.width === frame.width && b.height === frame.height;
     const size = await game.until(() => game.drawingBuffer(), again);
-    check(again(size), `the canvas ${kW} x ${kH} again, and its buffer: ${describeBuffer(size)}`);
+    check(again(size),
+          `the canvas ${frame.width} x ${frame.height} again, and its buffer: ${describeBuffer(size)}`);
   });
 
   await scenario('Escape', async () => {
@@ -190,9 +203,10 @@ async function atTheKeyboard(game, probes) {
     });
     const seen = game.rates.length;
     await game.waitFor('a frame-rate line', kStateTimeout, () => game.rates.length > seen);
-    const from = {line: game.rates.length, time: Date.now(), shown: await game.evaluate(() => window.framesShown)};
+    const framesShown = () => game.evaluate(() => window.framesShown);
+    const from = {line: game.rates.length, time: Date.now(), shown: await framesShown()};
     await game.waitFor('five more frame-rate lines', kStateTimeout, () => game.rates.length >= from.line + 5);
-    const to = {line: game.rates.length, time: Date.now(), shown: await game.evaluate(() => window.framesShown)};
+    const to = {line: game.rates.length, time: Date.now(), shown: await framesShown()};
     const drawn = game.rates.slice(from.line, to.line).reduce((a, b) => a + b, 0) / (to.line - from.line);
     const shown = (to.shown - from.shown) / ((to.time - from.time) / 1000);
     check(Math.abs(drawn - shown) <= 0.1 * shown,
@@ -202,11 +216,14 @@ async function atTheKeyboard(game, probes) {
   // The page says so; restored, the game is back.
   await scenario('a lost context', async () => {
     await game.evaluate(() => {
-      window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      const gl = document.getElementById('canvas').getContext('webgl2');
+      window.loseContext = gl.getExtension('WEBGL_lose_context');
       window.loseContext.loseContext();
     });
-    await game.waitFor('the lost-context message', kStateTimeout, async () => /context was lost/.test(await game.message()));
-    check(await game.evaluate(() => document.getElementById('reload').checkVisibility()), 'a lost context offers Reload');
+    await game.waitFor('the lost-context message', kStateTimeout,
+                       async () => /context was lost/.test(await game.message()));
+    check(await game.evaluate(() => document.getElementById('reload').checkVisibility()),
+          'a lost context offers Reload');
     check(await game.focused() === 'reload', `the keyboard goes to Reload: ${await game.focused()}`);
     await game.pageShot('browser-context-lost');
     // The game draws nothing while the context is lost: frame-rate lines
@@ -228,7 +245,8 @@ async function withAPad(game, probes) {
   const judge = screenJudge(probes);
   const kDpadLeft = 14, kA = 0, kStart = 9;
   await scenario('a game pad', async () => {
-    const start = judge.snakeAt(await game.waitForScreen('the start screen', 'browser-pad-waiting', judge.isWaiting));
+    const waiting = await game.waitForScreen('the start screen', 'browser-pad-waiting', judge.isWaiting);
+    const start = judge.snakeAt(waiting);
     await game.connectPad();
     const told = await game.until(() => game.helpLine(), (text) => /d-pad/.test(text));
     check(/d-pad or left stick steers; A or Start starts a new game/.test(told),
@@ -237,14 +255,16 @@ async function withAPad(game, probes) {
 
     await game.holdPadUntil({buttons: [kDpadLeft]}, 'the game started by the d-pad', 'browser-pad-playing',
                             judge.promptGone);
-    const left = await game.waitForScreen('"Game Over" after the d-pad left', 'browser-pad-game-over', judge.isOver);
+    const left = await game.waitForScreen('"Game Over" after the d-pad left', 'browser-pad-game-over',
+                                          judge.isOver);
     const said = await game.until(() => game.helpLine(), (text) => /^Game Over/.test(text));
     check(said === 'Game Over. Score: 0. Best: 0. A or Start on the pad starts a new game.',
           `with a pad, the live line's way on is the pad's: "${said}"`);
     const leftAt = judge.snakeAt(left);
     check(leftAt.x < start.x - 100, `the d-pad's Left started a game that ended on the left: the snake at ${
         JSON.stringify(leftAt)}, from ${JSON.stringify(start)}`);
-    await game.holdPadUntil({buttons: [kA]}, 'the start screen after A', 'browser-pad-restarted', judge.isWaiting);
+    await game.holdPadUntil({buttons: [kA]}, 'the start screen after A', 'browser-pad-restarted',
+                            judge.isWaiting);
     check(true, 'A: a new game');
 
     await game.holdPadUntil({x: 0.9, y: 0.1}, 'the game started by the stick', 'browser-pad-stick-playing',
@@ -252,9 +272,11 @@ async function withAPad(game, probes) {
     const right = await game.waitForScreen('"Game Over" after the stick right', 'browser-pad-stick-game-over',
                                            judge.isOver);
     const rightAt = judge.snakeAt(right);
-    check(rightAt.x > start.x + 100, `the stick pushed right started a game that ended on the right: the snake at ${
-        JSON.stringify(rightAt)}, from ${JSON.stringify(start)}`);
-    await game.holdPadUntil({buttons: [kStart]}, 'the start screen after Start', 'browser-pad-start', judge.isWaiting);
+    check(rightAt.x > start.x + 100,
+          `the stick pushed right started a game that ended on the right: the snake at ${
+              JSON.stringify(rightAt)}, from ${JSON.stringify(start)}`);
+    await game.holdPadUntil({buttons: [kStart]}, 'the start screen after Start', 'browser-pad-start',
+                            judge.isWaiting);
     check(true, 'Start: a new game');
 
     await game.removePad();
@@ -278,24 +300,27 @@ const kFirstVisitBudget = 120000; // bytes
 function checkFirstVisitBytes(engine, served, total, onceEach) {
   const files = served.filter((s) => s.status === 200 || s.status === 304);
   if (!files.some((s) => /(^|[\s,])br\b/i.test(s.accept))) {
+    const accepted = files.map((s) => s.accept)[0] || '';
     notHere(`a first visit within ${kFirstVisitBudget} bytes`,
-            `over plain http its requests accept no brotli ("${files.map((s) => s.accept)[0] || ''}"): it moved ${
+            `over plain http its requests accept no brotli ("${accepted}"): it moved ${
                 engine.cannot.revalidate ? onceEach : total} bytes`);
   } else if (engine.cannot.revalidate) {
     check(onceEach <= kFirstVisitBudget,
-          `a first visit's files, each counted once, within ${kFirstVisitBudget} bytes on the wire: ${onceEach}`);
+          `a first visit's files, each counted once, within ${kFirstVisitBudget} bytes on the wire: ${
+              onceEach}`);
   } else {
-    check(total <= kFirstVisitBudget, `a first visit within ${kFirstVisitBudget} bytes on the wire: ${total}`);
+    check(total <= kFirstVisitBudget,
+          `a first visit within ${kFirstVisitBudget} bytes on the wire: ${total}`);
   }
 }
 
 // A first visit downloads each file once; then the server goes, and the
 // page, reloaded, comes from the service worker and plays.
-async function offline(engine, siteDir, probes, allowed) {
+async function offline(engine, siteDir, probes) {
   const judge = screenJudge(probes);
   const server = await serve(siteDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const game = await openGame(engine, kDesktop, allowed);
+  const game = await openGame(engine, desktopWindow(probes.frame), engine.offlineNoise);
   await scenario('offline', async () => {
     await game.goto(url);
     await game.started();
@@ -313,9 +338,14 @@ async function offline(engine, siteDir, probes, allowed) {
     console.log(`first visit: ${server.served.length} requests, ${bytes(server.served)} bytes on the wire (${
         server.served.filter((s) => s.status === 304).length} answered "not modified", ${
         whole.filter((s) => s.coding !== 'identity').length} compressed)`);
-    console.log(`first visit's answers: ${server.served.map((s) => `${s.url} ${s.status} ${s.coding} ${s.bytes}`).join(', ')}`);
-    if (engine.cannot.revalidate) notHere('a first visit downloads each file once', engine.cannot.revalidate);
-    else check(twice.length === 0, `a first visit downloads each file once${twice.length ? ': twice ' + twice.map((s) => s.url) : ''}`);
+    console.log(`first visit's answers: ${
+        server.served.map((s) => `${s.url} ${s.status} ${s.coding} ${s.bytes}`).join(', ')}`);
+    if (engine.cannot.revalidate) {
+      notHere('a first visit downloads each file once', engine.cannot.revalidate);
+    } else {
+      check(twice.length === 0, `a first visit downloads each file once${
+          twice.length ? ': twice ' + twice.map((s) => s.url) : ''}`);
+    }
     checkFirstVisitBytes(engine, server.served, bytes(server.served), bytes(onceEach));
 
     server.closeAllConnections();
@@ -358,7 +388,8 @@ const ourCaches = (game) =>
 // in its sw.js.
 function hostedBuilds(siteDir) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'coilrun-builds-'));
-  const tool = (name, ...args) => execFileSync(process.execPath, [path.join(__dirname, '../../tools', name), ...args]);
+  const tool = (name, ...args) =>
+      execFileSync(process.execPath, [path.join(__dirname, '../../tools', name), ...args]);
   const copy = (from, name) => {
     fs.cpSync(from, path.join(root, name), {recursive: true});
     return path.join(root, name);
@@ -392,8 +423,9 @@ async function stop(server) {
 // A returning player on one address, whose host serves one folder after
 // another: the first build is served and played, its worker in control with
 // its cache, then `run(game, host, firstCache)` goes on. host.serve(dir)
-// serves another folder, host.stop() none.
-async function returningPlayer(engine, siteDir, allowed, name, run) {
+// serves another folder, host.stop() none; the engine's own words while none
+// serves are expected.
+async function returningPlayer(engine, siteDir, probes, name, run) {
   let server = await serve(siteDir, 0);
   const port = server.address().port;
   const host = {
@@ -403,14 +435,15 @@ async function returningPlayer(engine, siteDir, allowed, name, run) {
     },
     stop: () => stop(server),
   };
-  const game = await openGame(engine, kDesktop, allowed);
+  const game = await openGame(engine, desktopWindow(probes.frame), engine.offlineNoise);
   await scenario(name, async () => {
     await game.goto(`http://127.0.0.1:${port}/`);
     await game.started();
     await game.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await game.waitFor('the service worker in control', kStateTimeout,
                        () => game.evaluate(() => navigator.serviceWorker.controller !== null));
-    await game.waitFor('the first build\'s cache', kStateTimeout, async () => (await ourCaches(game)).length === 1);
+    await game.waitFor('the first build\'s cache', kStateTimeout,
+                       async () => (await ourCaches(game)).length === 1);
     const [firstCache] = await ourCaches(game);
     check(await buildShown(game) === kFirst, `${name}: the first build runs, its cache ${firstCache}`);
     await run(game, host, firstCache);
@@ -430,9 +463,11 @@ async function visit(game, what) {
 // The browser's check for a new worker, as a visit makes it, carried to its
 // end: the new worker active, or failed.
 async function workerChecked(game) {
-  await game.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => true, () => true));
+  await game.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update())
+                                .then(() => true, () => true));
   await game.waitFor('the new worker active or failed', kStateTimeout, () => game.evaluate(() =>
-      navigator.serviceWorker.getRegistration().then((r) => !r.installing && !r.waiting && r.active.state === 'activated')));
+      navigator.serviceWorker.getRegistration().then((r) => !r.installing && !r.waiting &&
+                                                            r.active.state === 'activated')));
 }
 
 // Visits while the host serves what must not be installed: each runs the
@@ -443,7 +478,8 @@ async function keepsFirstBuild(game, firstCache, what) {
     await workerChecked(game);
     const [shown, keys] = [await buildShown(game), await ourCaches(game)];
     check(shown === kFirst && keys.includes(firstCache),
-          `${what}, visit ${n}: the first build whole, its cache kept: ${shown}, caches ${JSON.stringify(keys)}`);
+          `${what}, visit ${n}: the first build whole, its cache kept: ${shown}, caches ${
+              JSON.stringify(keys)}`);
   }
 }
 
@@ -477,33 +513,35 @@ async function getsNewBuild(game, host, firstCache, what, probes, extra = async 
 // - from a host that injects a script into page.js: the first build for a day
 //   after the new build first failed its check, then the new build as the host
 //   serves it.
-async function newBuild(engine, siteDir, probes, allowed) {
+async function newBuild(engine, siteDir, probes) {
   const judge = screenJudge(probes);
   const builds = hostedBuilds(siteDir);
   try {
-    await returningPlayer(engine, siteDir, allowed, 'uploaded sw.js first', async (game, host, firstCache) => {
+    await returningPlayer(engine, siteDir, probes, 'uploaded sw.js first', async (game, host, firstCache) => {
       await host.serve(builds.mixed);
       await keepsFirstBuild(game, firstCache, 'the new sw.js with the first coilrun.js');
       await host.serve(builds.next);
       await getsNewBuild(game, host, firstCache, 'the whole new build', probes);
     });
 
-    await returningPlayer(engine, siteDir, allowed, 'a tab kept open', async (game, host) => {
+    await returningPlayer(engine, siteDir, probes, 'a tab kept open', async (game, host) => {
       await host.serve(builds.next);
       await game.holdUntil('ArrowLeft', '"Game Over"', 'browser-kept-open-game-over', judge.isOver);
       const offered = () => game.evaluate(() => document.getElementById('update').checkVisibility());
       await game.waitFor('the new build offered', kStateTimeout, offered);
-      check(await buildShown(game) === kFirst, `a tab kept open: at Game Over the new build is offered, the first ` +
-                                               `build runs till then: ${await buildShown(game)}`);
+      check(await buildShown(game) === kFirst,
+            `a tab kept open: at Game Over the new build is offered, the first build runs till then: ${
+                await buildShown(game)}`);
       await game.pageShot('browser-new-build-offered');
       const seen = game.rates.length;
       await game.evaluate(() => document.getElementById('update').click());
       await game.started(seen);
       const shown = await game.until(() => buildShown(game), (b) => b === kNext);
-      check(shown === kNext && !await offered(), `a tab kept open: Update Coilrun: the new build whole: ${shown}`);
+      check(shown === kNext && !await offered(),
+            `a tab kept open: Update Coilrun: the new build whole: ${shown}`);
     });
 
-    await returningPlayer(engine, siteDir, allowed, 'a host that rewrites', async (game, host, firstCache) => {
+    await returningPlayer(engine, siteDir, probes, 'a host that rewrites', async (game, host, firstCache) => {
       await host.serve(builds.rewritten);
       await keepsFirstBuild(game, firstCache, 'page.js rewritten');
     });
@@ -511,9 +549,11 @@ async function newBuild(engine, siteDir, probes, allowed) {
     // its worker keeps it (app/web/sw.js). Put there before the worker's own
     // first failure: WebKit's page does not see, and cannot change, what a
     // worker wrote into a cache.
-    await returningPlayer(engine, siteDir, allowed, 'a host that rewrites, a day on', async (game, host, firstCache) => {
-      await game.evaluate(({name, since}) => caches.open(name).then((c) => c.put('since', new Response(String(since))))
-                                                                  .then(() => true),
+    const aDayOn = 'a host that rewrites, a day on';
+    await returningPlayer(engine, siteDir, probes, aDayOn, async (game, host, firstCache) => {
+      await game.evaluate(({name, since}) => caches.open(name)
+                                                 .then((c) => c.put('since', new Response(String(since))))
+                                                 .then(() => true),
                           {name: `coilrun-${builds.nextBuild}-failed`, since: Date.now() - 25 * 3600 * 1000});
       await host.serve(builds.rewritten);
       await getsNewBuild(game, host, firstCache, 'page.js rewritten, a day on', probes,
@@ -524,4 +564,4 @@ async function newBuild(engine, siteDir, probes, allowed) {
   }
 }
 
-module.exports = {kDesktop, checkStartScreen, atTheKeyboard, withAPad, offline, newBuild};
+module.exports = {atTheKeyboard, withAPad, offline, newBuild};

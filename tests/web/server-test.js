@@ -11,7 +11,8 @@
 // as sent is what the connection carried. In folders of the test's own: a
 // symbolic link is followed only to a file inside the folder, a compressed
 // copy's too, and a copy goes out only while it decodes to its file as the
-// file is now.
+// file is now. Prints one line a check, "ok" or "FAIL", and "N passed, N
+// failed" last; fails when any check did.
 //
 // usage: node tests/web/server-test.js SITE_DIR
 'use strict';
@@ -24,12 +25,7 @@ const path = require('path');
 const vm = require('vm');
 const zlib = require('zlib');
 const {serve} = require('../../tools/web-server.js');
-
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-}
+const {check, finish} = require('./verdicts.js');
 
 // One request on a connection of its own, read to its end as the bytes
 // came: {status, type, headers (names in lower case), body, wire (every byte
@@ -67,7 +63,8 @@ const kBad = [
   {what: 'a truncated percent escape', method: 'GET', target: '/%E0%A4%A', status: 400},
   {what: 'an escape that is no UTF-8', method: 'GET', target: '/%FF', status: 400},
   {what: 'a NUL in the name', method: 'GET', target: '/index.html%00.png', status: 400},
-  {what: 'an escaped way out of the folder', method: 'GET', target: '/..%2f..%2f..%2fetc%2fpasswd', status: 400},
+  {what: 'an escaped way out of the folder', method: 'GET', target: '/..%2f..%2f..%2fetc%2fpasswd',
+   status: 400},
   {what: 'a file that is not there', method: 'GET', target: '/nothing-here.js', status: 404},
   {what: 'a folder without its slash', method: 'GET', target: '/icons', status: 404},
   {what: 'a POST', method: 'POST', target: '/', status: 405},
@@ -163,7 +160,8 @@ function checkCopies(siteDir) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'coilrun-compress-'));
   try {
     fs.copyFileSync(path.join(siteDir, 'index.html'), path.join(scratch, 'index.html'));
-    execFileSync(process.execPath, [path.join(__dirname, '../../tools/web-compress.js'), path.join(scratch, 'index.html')]);
+    execFileSync(process.execPath,
+                 [path.join(__dirname, '../../tools/web-compress.js'), path.join(scratch, 'index.html')]);
     const again = (suffix) => fs.readFileSync(path.join(scratch, `index.html${suffix}`))
                                   .equals(fs.readFileSync(path.join(siteDir, `index.html${suffix}`)));
     check(again('.br') && again('.gz'), 'the same file compressed again: the same bytes');
@@ -180,9 +178,10 @@ async function checkCompression(port, siteDir) {
     const coding = got.headers['content-encoding'] || 'identity';
     check(got.status === 200 && coding === c.coding && decoded(got).equals(plain),
           `Accept-Encoding ${JSON.stringify(c.accept)} (${c.why}): ${c.coding}: ${got.status} ${coding}`);
-    check(Number(got.headers['content-length']) === got.body.length && /\baccept-encoding\b/i.test(got.headers.vary),
-          `  with Content-Length the bytes sent (${got.headers['content-length']}: ${got.body.length}) and Vary: ${
-              got.headers.vary}`);
+    check(Number(got.headers['content-length']) === got.body.length &&
+              /\baccept-encoding\b/i.test(got.headers.vary),
+          `  with Content-Length the bytes sent (${got.headers['content-length']}: ${
+              got.body.length}) and Vary: ${got.headers.vary}`);
   }
 
   // Each encoding its own tag, and HEAD with GET's headers and no body.
@@ -215,13 +214,15 @@ async function checkCompression(port, siteDir) {
     const got = await request(port, 'GET', kCompressed, {...accept(r.accept), 'If-None-Match': tags[r.held]});
     // A 304 carries what a cache needs to keep its copy, and nothing the
     // copy it keeps already says (its policy, its type).
-    const fine = r.status === 304 ? got.body.length === 0 && got.headers.etag === tags[r.held] && got.headers.vary &&
-                                        got.headers['cache-control'] === 'no-cache' &&
-                                        !got.headers['content-security-policy'] && !got.headers['content-type']
-                                  : decoded(got).equals(plain);
-    check(got.status === r.status && fine, `holding the ${r.held} copy, Accept-Encoding ${JSON.stringify(r.accept)}: ${
-        r.status}${r.status === 304 ? ' with its tag, Vary and Cache-Control alone, no body' : ', the file'}: ${
-        got.status}`);
+    const fine = r.status === 304
+        ? got.body.length === 0 && got.headers.etag === tags[r.held] && got.headers.vary &&
+              got.headers['cache-control'] === 'no-cache' && !got.headers['content-security-policy'] &&
+              !got.headers['content-type']
+        : decoded(got).equals(plain);
+    check(got.status === r.status && fine,
+          `holding the ${r.held} copy, Accept-Encoding ${JSON.stringify(r.accept)}: ${r.status}${
+              r.status === 304 ? ' with its tag, Vary and Cache-Control alone, no body' : ', the file'}: ${
+              got.status}`);
   }
   const listed = await request(port, 'GET', kCompressed,
                                {...accept('br'), 'If-None-Match': `"someone-else", W/${tags.br}`});
@@ -269,8 +270,8 @@ async function checkInProcess(siteDir) {
         const logged = server.served[before] || {};
         check(server.served.length === before + 1 && logged.bytes === answer.wire.length &&
                   logged.coding === (answer.headers['content-encoding'] || 'identity'),
-              `${method} accepting ${JSON.stringify(value)}: the log counts the bytes the connection carried (${
-                  answer.wire.length}): ${logged.bytes} ${logged.coding}`);
+              `${method} accepting ${JSON.stringify(value)}: the log counts the bytes the connection ` +
+                  `carried (${answer.wire.length}): ${logged.bytes} ${logged.coding}`);
       }
     }
   });
@@ -293,15 +294,16 @@ async function inScratch(run) {
 // lies inside the folder too. `links`: name in the site -> where it points.
 const kLinks = [
   {what: 'a folder linked to /etc', links: {etc: '/etc'}, target: '/etc/passwd', status: 404},
-  {what: 'a file linked out of the folder', links: {'notes.txt': '../outside/notes.txt'}, target: '/notes.txt',
+  {what: 'a file linked out of the folder', links: {'notes.txt': '../outside/notes.txt'},
+   target: '/notes.txt', status: 404},
+  {what: 'a folder linked out, by a relative link', links: {more: '../outside'}, target: '/more/notes.txt',
    status: 404},
-  {what: 'a folder linked out, by a relative link', links: {more: '../outside'}, target: '/more/notes.txt', status: 404},
   {what: 'a file linked to another inside the folder', links: {'again.js': 'page.js'}, target: '/again.js',
    status: 200, body: 'page'},
   // The compressed copy is a file opened too: one out of the folder is not
   // sent, the file itself is.
-  {what: 'a brotli copy linked out of the folder', links: {'page.js.br': '../outside/page.js.br'}, target: '/page.js',
-   accept: 'br', status: 200, coding: 'identity', body: 'page'},
+  {what: 'a brotli copy linked out of the folder', links: {'page.js.br': '../outside/page.js.br'},
+   target: '/page.js', accept: 'br', status: 200, coding: 'identity', body: 'page'},
 ];
 async function checkLinks() {
   for (const c of kLinks) {
@@ -316,7 +318,8 @@ async function checkLinks() {
         const coding = got.headers['content-encoding'] || 'identity';
         const body = c.body === 'page' ? decoded(got).toString() === 'page();\n' : true;
         check(got.status === c.status && (!c.coding || coding === c.coding) && body,
-              `${c.what} (GET ${c.target}): ${c.status}${c.coding ? ' ' + c.coding : ''}: ${got.status} ${coding}`);
+              `${c.what} (GET ${c.target}): ${c.status}${c.coding ? ' ' + c.coding : ''}: ${got.status} ${
+                  coding}`);
       });
     });
   }
@@ -346,7 +349,8 @@ async function checkStaleCopies() {
         const current = `page(${++n});\n`, older = `page(${n}); // as it was\n`;
         const text = {current, older, broken: current};
         fs.writeFileSync(file, current);
-        fs.writeFileSync(`${file}.br`, c.br === 'broken' ? Buffer.from(current) : zlib.brotliCompressSync(text[c.br]));
+        fs.writeFileSync(`${file}.br`,
+                         c.br === 'broken' ? Buffer.from(current) : zlib.brotliCompressSync(text[c.br]));
         fs.writeFileSync(`${file}.gz`, zlib.gzipSync(text[c.gz]));
         if (c.edit) {
           // Served once as built, then edited.
@@ -357,7 +361,8 @@ async function checkStaleCopies() {
         const got = await request(port, 'GET', '/page.js', {'Accept-Encoding': 'gzip, deflate, br'});
         const coding = got.headers['content-encoding'] || 'identity';
         check(got.status === 200 && coding === c.coding && decoded(got).equals(now),
-              `${c.what}: ${c.coding}, the file as it is now: ${got.status} ${coding} ${JSON.stringify(decoded(got).toString())}`);
+              `${c.what}: ${c.coding}, the file as it is now: ${got.status} ${coding} ${
+                  JSON.stringify(decoded(got).toString())}`);
       }
     });
   });
@@ -368,14 +373,15 @@ async function checkStaleCopies() {
 // that only looked like a comment stays (`kept`), and the comments go
 // (`gone`).
 const kStrips = [
-  {what: 'a template literal with a "//" line and an empty line', name: 'page.js', value: true, gone: ['a comment'],
+  {what: 'a template literal with a "//" line and an empty line', name: 'page.js', value: true,
+   gone: ['a comment'],
    text: "'use strict';\n// a comment\nconst help = `Keys:\n\n// steer\n  Space`;\nhelp;\n"},
-  {what: 'a comment after code, and "//" and "/*" in strings', name: 'page.js', value: true, gone: ['after code'],
-   text: "const a = '// not one', b = \"/* nor this */\"; // after code\na + b;\n"},
+  {what: 'a comment after code, and "//" and "/*" in strings', name: 'page.js', value: true,
+   gone: ['after code'], text: "const a = '// not one', b = \"/* nor this */\"; // after code\na + b;\n"},
   {what: 'a regular expression with "//" and "/*" in it', name: 'page.js', value: true,
    text: 'const r = /\\/\\/|\\/\\*/g; // slashes\nr.source;\n', gone: ['slashes']},
-  {what: 'block comments between words: a space where they were', name: 'page.js', value: true, gone: ['one', 'two'],
-   text: "const x = 'v';\ntypeof/* one */x + (/* two */'x'/**/in{x});\n"},
+  {what: 'block comments between words: a space where they were', name: 'page.js', value: true,
+   gone: ['one', 'two'], text: "const x = 'v';\ntypeof/* one */x + (/* two */'x'/**/in{x});\n"},
   // A comment across lines is a line break: `return` then ends there.
   {what: 'a block comment across lines after return', name: 'page.js', value: true, gone: ['across'],
    text: '(function () {\n  return /* across\n  lines */ 1;\n})();\n'},
@@ -384,7 +390,8 @@ const kStrips = [
    text: 'a[href$="/*"] { color: red; }\n/* a comment */\nb { color: blue; }\n'},
   {what: 'CSS with "*/" and an escaped quote in strings', name: 'page.css', gone: ['first', 'second'],
    kept: ["a::after { content: '*/'; }", 'b::after { content: "\\" /* "; }', 'c { color: red; }'],
-   text: "/* first */ a::after { content: '*/'; }\nb::after { content: \"\\\" /* \"; }\n/* second\n */ c { color: red; }\n"},
+   text: "/* first */ a::after { content: '*/'; }\nb::after { content: \"\\\" /* \"; }\n" +
+         '/* second\n */ c { color: red; }\n'},
 ];
 function checkStrip() {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'coilrun-strip-'));
@@ -394,7 +401,8 @@ function checkStrip() {
       fs.writeFileSync(from, c.text);
       let out;
       try {
-        execFileSync(process.execPath, [path.join(__dirname, '../../tools/web-strip.js'), from, to], {stdio: 'pipe'});
+        execFileSync(process.execPath, [path.join(__dirname, '../../tools/web-strip.js'), from, to],
+                     {stdio: 'pipe'});
         out = fs.readFileSync(to, 'utf8');
       } catch (error) {
         check(false, `strip: ${c.what}: ${error.stderr || error.message}`);
@@ -448,7 +456,8 @@ async function main() {
       const none = !headers['content-security-policy'] && !headers['referrer-policy'];
       check((c.runs ? policy : none) && headers['x-content-type-options'] === 'nosniff' &&
                 headers['cache-control'] === 'no-cache',
-            `GET ${c.target}: ${c.runs ? 'the policy and referrer rule' : 'no policy or referrer rule'}, nosniff, no-cache`);
+            `GET ${c.target}: ${
+                c.runs ? 'the policy and referrer rule' : 'no policy or referrer rule'}, nosniff, no-cache`);
     }
     for (const c of kPaths) {
       const got = await request(port, 'GET', c.target);
@@ -466,7 +475,8 @@ async function main() {
     await checkLinks();
     await checkStaleCopies();
     // Not on the machine's other addresses.
-    const others = Object.values(os.networkInterfaces()).flat().filter((a) => a.family === 'IPv4' && !a.internal);
+    const others =
+        Object.values(os.networkInterfaces()).flat().filter((a) => a.family === 'IPv4' && !a.internal);
     for (const a of others) {
       const reached = await new Promise((resolve) => {
         const r = http.request({host: a.address, port, path: '/'}, () => resolve(true));
@@ -480,15 +490,4 @@ async function main() {
   }
 }
 
-main().then(
-    () => {
-      if (failures.length) {
-        console.log(`${failures.length} check(s) failed`);
-        process.exit(1);
-      }
-      console.log('server test passed');
-    },
-    (error) => {
-      console.log(`FAIL ${error.message}`);
-      process.exit(1);
-    });
+finish(main);

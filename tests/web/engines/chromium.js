@@ -2,15 +2,12 @@
 // (SwiftShader), each page in a fresh context of its own. `open` takes
 // playwright's context options as they are (viewport, deviceScaleFactor,
 // isMobile, hasTouch, javaScriptEnabled, serviceWorkers); the page's `context`
-// and `page` are there for the scenarios that need Chromium's own protocol.
+// and `page` are there for the scenarios that need Chromium's own protocol
+// (tests/web/chromium-only.js).
 'use strict';
-const {chromium} = require('playwright-core');
-const {kStateTimeout, pause} = require('../harness.js');
-
-const kExecutable = '/usr/bin/chromium';
-const kFlags = ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--no-first-run', '--disable-quic'];
+const {kStateTimeout, pause} = require('../driver.js');
+const {launchChromium, launchChromiumProfile} = require('./launch.js');
+const {pageAdapter} = require('./page.js');
 
 // Chromium refuses a capture while it has no frame of the page to give
 // ("Unable to capture screenshot": the page without JavaScript, once, on a
@@ -25,8 +22,10 @@ const kFrameWait = 2000; // ms
 async function framesDrawn(cdp) {
   const {frameTree} = await cdp.send('Page.getFrameTree');
   const {executionContextId} = await cdp.send('Page.createIsolatedWorld', {frameId: frameTree.frame.id});
-  await cdp.send('Runtime.evaluate', {contextId: executionContextId, awaitPromise: true,
-                                      expression: 'new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))'});
+  await cdp.send('Runtime.evaluate', {
+    contextId: executionContextId, awaitPromise: true,
+    expression: 'new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))',
+  });
 }
 async function capture(cdp, take) {
   const end = Date.now() + kStateTimeout;
@@ -40,55 +39,32 @@ async function capture(cdp, take) {
   }
 }
 
-// A page of `context`, with what it says gathered for `messages()`.
+// The first page of `context`, adapted.
 async function pageOf(context) {
   const page = context.pages()[0] || await context.newPage();
-  const said = [];
-  page.on('console', (m) => said.push({type: m.type() === 'warning' ? 'warning' : m.type() === 'error' ? 'error' : 'log',
-                                       text: m.text()}));
-  page.on('pageerror', (error) => said.push({type: 'pageerror', text: error.message}));
-  page.on('requestfailed', (request) => said.push({type: 'requestfailed', text: request.url()}));
-  page.on('response', (response) => {
-    if (response.status() >= 400) said.push({type: 'http', text: `${response.status()} ${response.url()}`});
-  });
   const canvas = page.locator('canvas');
   const cdp = await context.newCDPSession(page);
-  return {
+  return pageAdapter(page, {
     context, page,
-    goto: async (url) => (await page.goto(url)).headers(),
-    reload: () => page.reload(),
-    messages: () => said.splice(0),
-    evaluate: (fn, arg) => page.evaluate(fn, arg),
-    // `fn` runs in every document the page loads from now on, before its scripts.
     beforeScripts: (fn) => page.addInitScript(fn),
-    keyDown: (key) => page.keyboard.down(key),
-    keyUp: (key) => page.keyboard.up(key),
-    tap: async (key) => {
-      await page.keyboard.down(key);
-      await page.keyboard.up(key);
-    },
-    press: (key) => page.keyboard.press(key),
     canvasPng: () => capture(cdp, () => canvas.screenshot()),
     pagePng: () => capture(cdp, () => page.screenshot()),
     close: () => context.close(),
-  };
+  });
 }
 
 // `flags`: Chromium's command line beyond the usual (the no-WebGL-2 scenario
 // turns WebGL 2 off).
 async function launch({flags = []} = {}) {
-  // playwright gives it a fresh temporary --user-data-dir
-  const browser = await chromium.launch({executablePath: kExecutable, headless: true, args: [...kFlags, ...flags]});
+  const browser = await launchChromium({extra: flags});
   return {
     name: 'chromium',
     version: browser.version(),
     cannot: {},
+    // Its check for a newer service worker, which finds no server.
+    offlineNoise: [/Failed to update a ServiceWorker|An unknown error occurred when fetching the script/],
     open: async (options = {}) => pageOf(await browser.newContext(options)),
-    // In a profile of its own, kept on disk in `dir` (Chrome installs no app
-    // from an off-the-record one).
-    openPersistent: async (dir, options = {}) =>
-        pageOf(await chromium.launchPersistentContext(dir, {executablePath: kExecutable, headless: true, args: kFlags,
-                                                            ...options})),
+    openPersistent: async (dir, options = {}) => pageOf(await launchChromiumProfile(dir, options)),
     close: () => browser.close(),
   };
 }

@@ -12,12 +12,13 @@
 const {Builder, Key} = require('selenium-webdriver');
 const remote = require('selenium-webdriver/remote');
 const portprober = require('selenium-webdriver/net/portprober');
-const {crop, decodePng, encodePng} = require('../harness.js');
+const {crop} = require('../measures.js');
+const {decodePng, encodePng} = require('../png.js');
+const {kWebKitCapabilities, kWebKitDriver} = require('./launch.js');
 
-const kDriver = '/usr/bin/WebKitWebDriver';
-const kBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-const kKeys = {ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN,
-               ' ': Key.SPACE, Tab: Key.TAB, Enter: Key.ENTER, Escape: Key.ESCAPE, p: 'p', m: 'm'};
+const kKeys = {ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, ArrowUp: Key.ARROW_UP,
+               ArrowDown: Key.ARROW_DOWN, ' ': Key.SPACE, Tab: Key.TAB, Enter: Key.ENTER, Escape: Key.ESCAPE,
+               p: 'p', m: 'm'};
 
 // Installed once per document: wraps the console and listens for errors,
 // keeping what they say until messages() takes it.
@@ -31,9 +32,11 @@ const kListen = `
         return original.apply(this, args);
       };
     }
-    addEventListener('error', (e) => said.push({type: 'pageerror', text: e.message || String(e.target.src || e.target.href)}), true);
+    addEventListener('error', (e) => said.push({
+      type: 'pageerror', text: e.message || String(e.target.src || e.target.href)}), true);
     addEventListener('unhandledrejection', (e) => said.push({type: 'pageerror', text: String(e.reason)}));
-    addEventListener('securitypolicyviolation', (e) => said.push({type: 'error', text: 'refused by the policy: ' + e.violatedDirective + ' ' + e.blockedURI}));
+    addEventListener('securitypolicyviolation', (e) => said.push({
+      type: 'error', text: 'refused by the policy: ' + e.violatedDirective + ' ' + e.blockedURI}));
   }`;
 
 function keyOf(key) {
@@ -48,12 +51,14 @@ function keyOf(key) {
 async function startDriver(scale) {
   const port = await portprober.findFreePort();
   const env = {...process.env, GDK_SCALE: String(scale)};
-  const service = new remote.DriverService(kDriver, {port, args: [`--port=${port}`], loopback: true, env});
+  const service =
+      new remote.DriverService(kWebKitDriver, {port, args: [`--port=${port}`], loopback: true, env});
   return {service, where: await service.start(30000)};
 }
 
 async function launch() {
-  if (!process.env.DISPLAY) throw new Error('MiniBrowser needs an X display: run under tests/with-display.sh');
+  if (!process.env.DISPLAY)
+    throw new Error('MiniBrowser needs an X display: run under tests/with-display.sh');
   const drivers = new Map([[1, await startDriver(1)]]); // by scale
   const engine = {
     name: 'webkit',
@@ -61,17 +66,20 @@ async function launch() {
     // Checks this engine cannot be put to, and why.
     cannot: {
       revalidate: 'its automation session keeps no HTTP cache: a file loaded again comes whole, with no ' +
-                  'If-None-Match, so the service worker\'s copies cannot be confirmed with a "304 Not Modified"',
+                  'If-None-Match, so the service worker\'s copies cannot be confirmed with a "304 Not ' +
+                  'Modified"',
       beforeScripts: 'its WebDriver has no way to run a script before the page\'s own',
+      devtools: 'its WebDriver is not Chromium\'s DevTools protocol, and it has no Layout Instability API',
     },
+    offlineNoise: [],
     // deviceScaleFactor: whole numbers only (GDK_SCALE).
-    open: async ({viewport = {width: 800, height: 680}, deviceScaleFactor = 1} = {}) => {
-      if (!Number.isInteger(deviceScaleFactor)) throw new Error(`GDK_SCALE cannot make a ratio of ${deviceScaleFactor}`);
-      if (!drivers.has(deviceScaleFactor)) drivers.set(deviceScaleFactor, await startDriver(deviceScaleFactor));
-      const driver = await new Builder().usingServer(drivers.get(deviceScaleFactor).where).withCapabilities({
-        'browserName': 'MiniBrowser',
-        'webkitgtk:browserOptions': {binary: kBrowser, args: ['--automation']},
-      }).build();
+    open: async ({viewport, deviceScaleFactor = 1}) => {
+      if (!Number.isInteger(deviceScaleFactor))
+        throw new Error(`GDK_SCALE cannot make a ratio of ${deviceScaleFactor}`);
+      if (!drivers.has(deviceScaleFactor))
+        drivers.set(deviceScaleFactor, await startDriver(deviceScaleFactor));
+      const driver = await new Builder().usingServer(drivers.get(deviceScaleFactor).where)
+                         .withCapabilities(kWebKitCapabilities).build();
       engine.version = (await driver.getCapabilities()).get('browserVersion');
       const evaluate = (fn, arg) => driver.executeScript(`return (${fn})(arguments[0]);`, arg);
       // The window's own bars take some of its height: make the page's size
@@ -92,7 +100,8 @@ async function launch() {
           await listen();
         },
         messages: async () => {
-          const said = await driver.executeScript('return window.coilrunSaid ? window.coilrunSaid.splice(0) : null');
+          const said =
+              await driver.executeScript('return window.coilrunSaid ? window.coilrunSaid.splice(0) : null');
           if (said) return said;
           await listen(); // the page loaded itself again
           return [];
