@@ -95,7 +95,8 @@ set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME Coilrun)
 set(CPACK_PACKAGE_VENDOR "Coilrun developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_FILE_NAME coilrun-${PROJECT_VERSION}-windows-x86_64)
+set(COILRUN_DOWNLOAD_NAME coilrun-${PROJECT_VERSION}-windows-x86_64)
+set(CPACK_PACKAGE_FILE_NAME ${COILRUN_DOWNLOAD_NAME})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Coilrun)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Coilrun)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A small 3-D snake game")
@@ -155,20 +156,47 @@ include(CPack)
 
 # ---- For the tests under Wine ----
 # Where the first food lands under this C runtime, from the game's own rules:
-# tests/windows-test.sh runs it under Wine.
+# the Windows test runs it under Wine.
 add_executable(windows_probe_points tests/ProbePoints.cpp)
 target_link_libraries(windows_probe_points PRIVATE coilrun_render_base coilrun_warnings)
 target_link_options(windows_probe_points PRIVATE -static)
 
-# A start-up failure with a line of the test's own (UTF-8), reported as the
-# game reports one: tests/windows-test.sh reads its message box.
 # The game's store for the Windows test: a best saved as a game saves it, so
 # that the next run of coilrun.exe shows it.
 add_executable(windows_store_tool tests/StoreTool.cpp)
 target_link_libraries(windows_store_tool PRIVATE coilrun_store coilrun_warnings)
 target_link_options(windows_store_tool PRIVATE -static)
 
-add_executable(windows_startup_failure_line WIN32 tests/StartupFailureLine.cpp app/desktop/DesktopSystemWindows.cpp)
+# A start-up failure with a line of the test's own (UTF-8), reported as the
+# game reports one: the Windows test reads its message box.
+add_executable(windows_startup_failure_line WIN32
+  tests/StartupFailureLine.cpp app/desktop/DesktopSystemWindows.cpp)
 target_include_directories(windows_startup_failure_line PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(windows_startup_failure_line PRIVATE coilrun_warnings)
 target_link_options(windows_startup_failure_line PRIVATE -static)
+
+# ---- The Windows test ----
+# One test a subject (tests/windows/), each with its own verdict: the
+# downloads as a Windows player meets them, under Wine on a private Xvfb,
+# played by the Linux build's test programs. A subject whose pieces are
+# missing (this build's downloads, Wine, the Linux build) is skipped, and says
+# what is missing. They share this build's Wine prefix, so one runs at a time.
+if(COILRUN_TESTS)
+  enable_testing()
+  set(COILRUN_LINUX_BUILD ${PROJECT_SOURCE_DIR}/build CACHE PATH
+      "The Linux build whose test programs play the Windows game under Wine")
+  # The installer under the name tools/windows.sh gives it.
+  set(COILRUN_WINDOWS_TEST_ARGS ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+      ${CMAKE_BINARY_DIR}/${COILRUN_DOWNLOAD_NAME}.zip ${CMAKE_BINARY_DIR}/${COILRUN_DOWNLOAD_NAME}-setup.exe
+      ${COILRUN_LINUX_BUILD})
+  set(COILRUN_WINDOWS_TESTS)
+  foreach(subject IN ITEMS exe zip store sound pad faults message-box high-dpi installer-pages install)
+    string(REPLACE - _ name windows_${subject})
+    add_test(NAME ${name}
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/${subject}.sh ${COILRUN_WINDOWS_TEST_ARGS})
+    list(APPEND COILRUN_WINDOWS_TESTS ${name})
+  endforeach()
+  # A backstop: every Wine call inside has a limit of its own.
+  set_tests_properties(${COILRUN_WINDOWS_TESTS} PROPERTIES LABELS windows SKIP_RETURN_CODE 77
+                       RESOURCE_LOCK wineprefix TIMEOUT 1800)
+endif()

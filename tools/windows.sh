@@ -109,5 +109,14 @@ if [ "$mode" = test ]; then
     # build's test programs.
     "$root/tools/setup.sh" test
     echo "== Windows build under Wine"
-    "$root/tests/windows-test.sh" "$root" "$build" "$zip" "$setup" "$root/build"
+    # One subject at a time (they share the Wine prefix). Everything they need
+    # is installed and built by now: a subject skipped here is a failure.
+    log="$build/Testing/windows.log"
+    mkdir -p "$build/Testing"
+    (cd "$build" && ctest --output-on-failure -L windows) | tee "$log"
+    if grep -q '(Skipped)$' "$log"; then
+        grep -h '^skipped: ' "$build/Testing/Temporary/LastTest.log" >&2
+        echo "windows.sh: a subject of the Windows test was skipped, though all it needs is set up" >&2
+        exit 1
+    fi
 fi
