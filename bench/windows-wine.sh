@@ -12,13 +12,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-3}
 lines=${2:-8}
-"$root/tools/setup.sh" test >/dev/null
-"$root/tools/windows.sh" >/dev/null
 source "$root/tests/wine-env.sh"
 source "$root/tests/frame-rate-line.sh"
+# The builds once, before the script runs again on its display.
+on_wine_display || { "$root/tools/setup.sh" test >/dev/null && "$root/tools/windows.sh" >/dev/null; }
 wine_env "$root/build-windows"
+# Both games in turn on one private display, with room for the window below
+# Wine's title bar.
+wine_display 1024x768x24 "$@"
 out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+trap 'wine_end; rm -rf "$out"' EXIT
 
 # usage: measure NAME ROUND COMMAND...: runs the game in the source folder,
 # which holds data/, until it has printed enough frame-rate lines.
@@ -36,18 +39,10 @@ measure() {
     wait "$game" || true
     xdotool keyup Escape
 }
-export -f measure
-export root out lines
-script=$(cat <<SCRIPT
-set -e
-for r in \$(seq $rounds); do
-    measure native \$r "$root/build/coilrun"
-    measure wine \$r wine "$root/build-windows/coilrun.exe"
+for r in $(seq "$rounds"); do
+    measure native "$r" "$root/build/coilrun"
+    measure wine "$r" wine "$root/build-windows/coilrun.exe"
 done
-wineserver -k 2>/dev/null || true
-SCRIPT
-)
-COILRUN_SCREEN=1024x768x24 "$root/tests/with-display.sh" bash -c "$script"
 
 rates() { for r in $(seq "$rounds"); do frame_rate_lines <"$out/$1.$r" | tail -n +2; done; }
 echo "cpu: $(lscpu | sed -n 's/^Model name:[[:space:]]*//p'), $(nproc) cores online"
