@@ -1,20 +1,28 @@
 // Frames drawn against frames shown in headless Chromium, for two web builds
 // measured in turn in one browser: the game's own frame-rate lines (frames
 // drawn) and the page's animation frames (frames shown), over the same
-// stretch of the start screen.
+// stretch of the start screen, in a desktop window whose canvas is the design
+// frame.
 //
-// usage: node bench/web-pacing.js BEFORE_DIR AFTER_DIR ROUNDS SECONDS CHROMIUM_FLAG...
-//   with playwright-core on NODE_PATH; bench/web-pacing.sh runs it.
+// usage: node bench/web-pacing.js BEFORE_DIR AFTER_DIR ROUNDS SECONDS RENDERER
+//   RENDERER: swiftshader, or gl (ANGLE on the display's OpenGL: run under
+//   tests/with-display.sh for Mesa's llvmpipe); Chromium's command line as
+//   tests/web/engines/launch.js gives it. With playwright-core on NODE_PATH;
+//   bench/web-pacing.sh runs it.
 'use strict';
 const os = require('os');
-const {chromium} = require('playwright-core');
 const {serve} = require('../tools/web-server.js');
 const {frameRate} = require('../tests/frame-rate-line.js');
+const {desktopWindow, webglRenderer} = require('../tests/web/driver.js');
+const {chromiumFlags, launchChromium} = require('../tests/web/engines/launch.js');
+const {median} = require('../tests/web/measures.js');
+const {readProbes} = require('../tests/web/probes.js');
 
-// `prepare(page)`, when given, runs once the page is past its start-up,
-// before the measured stretch.
-async function measure(browser, url, seconds, prepare = async () => {}) {
-  const page = await browser.newPage({viewport: {width: 800, height: 680}, deviceScaleFactor: 1});
+// A page of `url` (`options`: playwright's, for its viewport and pixel ratio)
+// past its start-up; `prepare(page)`, when given, runs then, before the
+// measured stretch.
+async function measure(browser, url, seconds, options, prepare = async () => {}) {
+  const page = await browser.newPage(options);
   const rates = [];
   page.on('console', (m) => {
     if (frameRate(m.text()) !== null) rates.push({rate: frameRate(m.text()), at: Date.now()});
@@ -37,11 +45,7 @@ async function measure(browser, url, seconds, prepare = async () => {}) {
   await page.waitForTimeout(seconds * 1000);
   const to = {line: rates.length, time: Date.now(), shown: await page.evaluate(() => window.framesShown)};
   const lines = rates.slice(from.line, to.line).map((r) => r.rate);
-  const renderer = await page.evaluate(() => {
-    const gl = document.createElement('canvas').getContext('webgl2');
-    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
-    return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : '?';
-  });
+  const renderer = await page.evaluate(webglRenderer);
   await page.close();
   return {
     drawn: lines.reduce((a, b) => a + b, 0) / lines.length,
@@ -50,33 +54,38 @@ async function measure(browser, url, seconds, prepare = async () => {}) {
   };
 }
 
-const median = (v) => {
-  const s = [...v].sort((a, b) => a - b);
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
-};
+// The desktop window of the browser test, its canvas the design frame's size.
+function benchWindow() {
+  return desktopWindow(readProbes().frame);
+}
 
 async function main() {
-  const [beforeDir, afterDir, rounds, seconds, ...flags] = process.argv.slice(2);
+  const [beforeDir, afterDir, rounds, seconds, renderer] = process.argv.slice(2);
+  const options = benchWindow();
   // Without the policy: an earlier page may predate it.
-  const servers = {before: await serve(beforeDir, 0, {policy: false}), after: await serve(afterDir, 0, {policy: false})};
+  const servers = {before: await serve(beforeDir, 0, {policy: false}),
+                   after: await serve(afterDir, 0, {policy: false})};
   const url = (name) => `http://127.0.0.1:${servers[name].address().port}/`;
-  const browser = await chromium.launch({executablePath: '/usr/bin/chromium', headless: true, args: flags});
+  const browser = await launchChromium({renderer});
   const results = {before: [], after: []};
-  let renderer = '';
+  let webgl = '';
   try {
     for (let r = 0; r < Number(rounds); ++r)
       for (const name of ['before', 'after']) {
-        const m = await measure(browser, url(name), Number(seconds));
-        renderer = m.renderer;
+        const m = await measure(browser, url(name), Number(seconds), options);
+        webgl = m.renderer;
         results[name].push(m);
-        console.log(`round ${r + 1} ${name}: drawn ${m.drawn.toFixed(1)} fps, shown ${m.shown.toFixed(1)} fps`);
+        console.log(`round ${r + 1} ${name}: drawn ${m.drawn.toFixed(1)} fps, shown ${
+            m.shown.toFixed(1)} fps`);
       }
-    console.log(`cpu: ${os.cpus()[0].model}, ${os.cpus().length} cores; Chromium ${browser.version()}; ${renderer}`);
-    console.log(`flags: ${flags.join(' ')}`);
+    console.log(`cpu: ${os.cpus()[0].model}, ${os.cpus().length} cores; Chromium ${browser.version()}; ${
+        webgl}`);
+    console.log(`flags: ${chromiumFlags(renderer).join(' ')}`);
     console.log(`medians over ${rounds} rounds of ${seconds} s on the start screen:`);
     console.log('build    drawn fps  shown fps  drawn/shown');
     for (const name of ['before', 'after']) {
-      const drawn = median(results[name].map((m) => m.drawn)), shown = median(results[name].map((m) => m.shown));
+      const drawn = median(results[name].map((m) => m.drawn));
+      const shown = median(results[name].map((m) => m.shown));
       console.log(`${name.padEnd(8)} ${drawn.toFixed(1).padStart(9)} ${shown.toFixed(1).padStart(10)} ${
           (drawn / shown).toFixed(2).padStart(12)}`);
     }
@@ -93,4 +102,4 @@ if (require.main === module) {
   });
 }
 
-module.exports = {measure, median};
+module.exports = {measure, benchWindow};

@@ -7,7 +7,8 @@
 #   bench/web-pacing.sh COMMIT [rounds] [seconds]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-commit=$(git -C "$root" rev-parse --verify "${1:?usage: bench/web-pacing.sh COMMIT [rounds] [seconds]}^{commit}")
+usage="usage: bench/web-pacing.sh COMMIT [rounds] [seconds]"
+commit=$(git -C "$root" rev-parse --verify "${1:?$usage}^{commit}")
 rounds=${2:-3}
 seconds=${3:-6}
 before="$root/build-web/compare-${commit:0:12}"
@@ -23,18 +24,19 @@ if [ ! -f "$(siteOf "$before/build")/coilrun.wasm" ]; then
     rm -rf "$before"
     mkdir -p "$before/src"
     git -C "$root" archive "$commit" | tar -x -C "$before/src"
-    emcmake cmake -S "$before/src" -B "$before/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCOILRUN_TESTS=OFF >/dev/null
-    cmake --build "$before/build" -j2 --target coilrun >/dev/null
+    emcmake cmake -S "$before/src" -B "$before/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCOILRUN_TESTS=OFF >/dev/null
+    # The whole site: the page's own files are written by rules of their own,
+    # not by the game's link.
+    cmake --build "$before/build" -j2 >/dev/null
 fi
 
-echo "before: ${commit:0:12}, after: working tree ($(git -C "$root" rev-parse --short HEAD)$(git -C "$root" diff --quiet HEAD || echo ', modified'))"
+modified=$(git -C "$root" diff --quiet HEAD || echo ', modified')
+echo "before: ${commit:0:12}, after: working tree ($(git -C "$root" rev-parse --short HEAD)$modified)"
 echo "$(emcc --version | head -n1); Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri)"
-common=(--headless=new --no-sandbox --disable-background-networking --disable-component-update --disable-sync
-        --no-first-run --disable-quic)
 export NODE_PATH="$root/build-web/node_modules"
+sites=("$(siteOf "$before/build")" "$root/build-web/site")
 echo "== SwiftShader"
-node "$root/bench/web-pacing.js" "$(siteOf "$before/build")" "$root/build-web/site" "$rounds" "$seconds" \
-    "${common[@]}" --use-angle=swiftshader --enable-unsafe-swiftshader
+node "$root/bench/web-pacing.js" "${sites[@]}" "$rounds" "$seconds" swiftshader
 echo "== ANGLE on OpenGL (Mesa llvmpipe, Xvfb)"
-"$root/tests/with-display.sh" node "$root/bench/web-pacing.js" "$(siteOf "$before/build")" "$root/build-web/site" "$rounds" "$seconds" \
-    "${common[@]}" --use-angle=gl --ignore-gpu-blocklist
+"$root/tests/with-display.sh" node "$root/bench/web-pacing.js" "${sites[@]}" "$rounds" "$seconds" gl

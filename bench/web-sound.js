@@ -5,14 +5,18 @@
 // playSound, as a game under way makes them. Without: no gesture, so the
 // page never makes a context.
 //
-// usage: NODE_PATH=build-web/node_modules node bench/web-sound.js build-web/site ROUNDS SECONDS CHROMIUM_FLAG...
-//   the flags as bench/web-pacing.sh gives them, for SwiftShader or for ANGLE
-//   on llvmpipe (under tests/with-display.sh).
+// usage: NODE_PATH=build-web/node_modules node bench/web-sound.js build-web/site ROUNDS SECONDS RENDERER
+//   RENDERER as for bench/web-pacing.js: swiftshader, or gl (ANGLE on
+//   llvmpipe, under tests/with-display.sh).
 'use strict';
 const os = require('os');
-const {chromium} = require('playwright-core');
 const {serve} = require('../tools/web-server.js');
-const {measure, median} = require('./web-pacing.js');
+const {chromiumFlags, launchChromium} = require('../tests/web/engines/launch.js');
+const {median} = require('../tests/web/measures.js');
+const {benchWindow, measure} = require('./web-pacing.js');
+
+// Sound may start from a click, as a player's would.
+const kSoundFlags = ['--autoplay-policy=user-gesture-required'];
 
 async function withSound(page) {
   await page.click('#sound');
@@ -30,27 +34,29 @@ async function withSound(page) {
 }
 
 async function main() {
-  const [siteDir, rounds, seconds, ...flags] = process.argv.slice(2);
+  const [siteDir, rounds, seconds, renderer] = process.argv.slice(2);
+  const options = benchWindow();
   const server = await serve(siteDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
-  // The Chromium of the browser test, with sound allowed to start from a click.
-  const browser = await chromium.launch({executablePath: '/usr/bin/chromium', headless: true,
-                                         args: [...flags, '--autoplay-policy=user-gesture-required']});
+  const browser = await launchChromium({renderer, extra: kSoundFlags});
   const results = {sound: [], none: []};
-  let renderer = '';
+  let webgl = '';
   try {
     for (let r = 0; r < Number(rounds); ++r)
       for (const name of ['sound', 'none']) {
-        const m = await measure(browser, url, Number(seconds), name === 'sound' ? withSound : undefined);
-        renderer = m.renderer;
+        const prepare = name === 'sound' ? withSound : undefined;
+        const m = await measure(browser, url, Number(seconds), options, prepare);
+        webgl = m.renderer;
         results[name].push(m);
-        console.log(`round ${r + 1} ${name}: drawn ${m.drawn.toFixed(1)} fps, shown ${m.shown.toFixed(1)} fps`);
+        console.log(`round ${r + 1} ${name}: drawn ${m.drawn.toFixed(1)} fps, shown ${
+            m.shown.toFixed(1)} fps`);
       }
-    console.log(`cpu: ${os.cpus()[0].model}, ${os.cpus().length} cores; Chromium ${browser.version()}; ${renderer}`);
-    console.log(`flags: ${flags.join(' ')}`);
+    console.log(`cpu: ${os.cpus()[0].model}, ${os.cpus().length} cores; Chromium ${browser.version()}; ${
+        webgl}`);
+    console.log(`flags: ${[...chromiumFlags(renderer), ...kSoundFlags].join(' ')}`);
     const sound = median(results.sound.map((m) => m.drawn)), none = median(results.none.map((m) => m.drawn));
-    console.log(`medians over ${rounds} rounds of ${seconds} s on the start screen: with sound ${sound.toFixed(1)} fps, ` +
-                `without ${none.toFixed(1)} fps, ratio ${(sound / none).toFixed(3)}`);
+    console.log(`medians over ${rounds} rounds of ${seconds} s on the start screen: with sound ${
+        sound.toFixed(1)} fps, without ${none.toFixed(1)} fps, ratio ${(sound / none).toFixed(3)}`);
   } finally {
     await browser.close();
     server.close();

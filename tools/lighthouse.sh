@@ -25,13 +25,19 @@ trap 'kill "$server_PID" 2>/dev/null || true' EXIT
 # It says "Coilrun: URL (Ctrl+C stops)".
 read -r _ url _ <&"${server[0]}"
 
-flags="--headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader --disable-background-networking"
-echo "Lighthouse $(node "$out/node_modules/lighthouse/cli/index.js" --version); $(/usr/bin/chromium --version 2>/dev/null); $(
+# Chromium as the browser test starts it (tests/web/engines/launch.js);
+# Lighthouse's launcher adds its own flags to these.
+launch="$root/tests/web/engines/launch.js"
+chrome=$(node "$launch" chromium-path)
+flags=$(node "$launch" chromium-flags swiftshader)
+lighthouse="$out/node_modules/lighthouse/cli/index.js"
+echo "Lighthouse $(node "$lighthouse" --version); $("$chrome" --version 2>/dev/null); $(
     grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores"
+echo "flags: $flags"
 for form in desktop mobile; do
     preset=()
     [ "$form" = desktop ] && preset=(--preset=desktop)
-    CHROME_PATH=/usr/bin/chromium node "$out/node_modules/lighthouse/cli/index.js" "$url" "${preset[@]}" \
+    CHROME_PATH="$chrome" node "$lighthouse" "$url" "${preset[@]}" \
         --chrome-flags="$flags" --output=json --output=html --output-path="$out/$form" --quiet
     node -e '
       const report = require(process.argv[1]);
