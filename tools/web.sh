@@ -9,7 +9,8 @@
 # Safe to rerun: a second run installs and rebuilds nothing.
 # usage: web.sh          build
 #        web.sh serve    build, then serve the site on http://127.0.0.1:8080/ (PORT=... to change)
-#        web.sh test     build, then run the browser test in Chromium, Firefox and WebKit
+#        web.sh test     build, then run the page's tests (CTest label page): the browser test in
+#                        Chromium, Firefox and WebKit, and the server's
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
