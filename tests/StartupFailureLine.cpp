@@ -1,5 +1,5 @@
 // A start-up failure reported as the game reports one, with a line read from a
-// UTF-8 file: tests/windows-test.sh gives it letters beyond ASCII, as GLFW's
+// UTF-8 file: tests/windows/message-box.sh gives it letters beyond ASCII, as GLFW's
 // reasons carry where Windows speaks another language, and reads the message
 // box's text under Wine. The line comes from a file because a Windows
 // program's char arguments arrive in the ANSI code page, not in UTF-8.
