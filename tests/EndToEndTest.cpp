@@ -3,6 +3,7 @@
 // state the screen or the output shows, with a deadline, never for a time:
 // on a loaded machine the game may draw only a few frames a second.
 #include "GameProcess.h"
+#include "Roughness.h"
 #include "ScreenProbes.h"
 #include "TempStoreHome.h"
 #include "app/Store.h"
@@ -21,17 +22,6 @@ namespace {
 
 constexpr int kW = kDesignWidth;
 constexpr double kDeadline = 60; // seconds for any one state to show
-
-// Mean difference between neighbouring pixels of a band of rows.
-double roughness(const FontImage& img, int y0, int y1) {
-    double sum = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = 0; x + 1 < img.width * 3 - 3; ++x) {
-            const int i = (y * img.width) * 3 + x;
-            sum += std::abs(img.pixels[i] - img.pixels[i + 3]);
-        }
-    return sum / ((y1 - y0) * img.width * 3.0);
-}
 
 // Whether the snake has left the cells a new game puts it in: the point where
 // the start screen shows the top of its head shows something else.
@@ -73,7 +63,7 @@ TEST_F(EndToEndTest, AWholeGameAsAPlayerSeesIt) {
     ASSERT_EQ(waiting.width, kW);
     expectStartScreenTexts(waiting);
     expectStartScreenProbes(waiting, firstWorld());
-    const double sharp = roughness(waiting, 400, 560);
+    const double sharp = roughness(waiting, kBlurBand);
 
     // Left: the snake turns along its row and runs into the board's edge. At
     // full speed that takes well under a second, and a screenshot a good part
@@ -103,7 +93,7 @@ TEST_F(EndToEndTest, AWholeGameAsAPlayerSeesIt) {
         over = screenshot("game-over");
         return showsGameOver(over);
     })) << "no \"Game Over\"";
-    EXPECT_LT(roughness(over, 400, 560), 0.7 * sharp) << "the scene is blurred";
+    EXPECT_LT(roughness(over, kBlurBand), kBlurredShare * sharp) << "the scene is blurred";
     EXPECT_TRUE(game.running());
 
     FontImage again;
@@ -186,19 +176,18 @@ template <typename Pause> bool pauseAGame(GameProcess& game, Pause pause) {
 
 // The rows of the board, where a game under way moves and a paused one does not.
 bool boardSame(const FontImage& a, const FontImage& b) {
-    const int from = static_cast<int>(kTitleText.y + kTitleText.size) + 2, to = kPausedText.y - 5;
-    return std::equal(a.pixels.begin() + from * kW * 3, a.pixels.begin() + to * kW * 3,
-                      b.pixels.begin() + from * kW * 3);
+    return std::equal(a.pixels.begin() + kStillBand.y0 * kW * 3, a.pixels.begin() + kStillBand.y1 * kW * 3,
+                      b.pixels.begin() + kStillBand.y0 * kW * 3);
 }
 
 // P pauses a game under way: its scene stands still, blurred, under
 // "Paused", for as long as it takes; P again and the game goes on.
 TEST_F(EndToEndTest, PPausesAGameAndResumesIt) {
-    const double sharp = roughness(screenshot("waiting"), 400, 560);
+    const double sharp = roughness(screenshot("waiting"), kBlurBand);
     ASSERT_TRUE(pauseAGame(game, [&](auto paused) { game.holdKeyUntil("p", kDeadline, paused); }))
         << "never seen paused after P";
     const FontImage paused = screenshot("paused");
-    EXPECT_LT(roughness(paused, 400, 560), 0.7 * sharp) << "the scene is blurred";
+    EXPECT_LT(roughness(paused, kBlurBand), kBlurredShare * sharp) << "the scene is blurred";
     EXPECT_FALSE(showsGameOver(paused));
     ASSERT_TRUE(game.waitForRateLines(2, kDeadline)); // whole frames go by
     const FontImage later = screenshot("still-paused");

@@ -4,11 +4,12 @@
 // the camera the scene uses, with the palette's colours to judge them by; the
 // areas of the screens' texts by the desktop pixel tests' rule, so a moved
 // line moves where the browser test looks too; the design frame those pixels
-// count in; and the board region and threshold of the desktop tests'
-// sharpness measure.
+// count in; the board region and threshold of the desktop tests'
+// sharpness measure; and the rows they judge a blurred or a still scene by.
 // Prints one JSON object for the test to read.
 #include "game/World.h"
 #include "render/SceneLook.h"
+#include "tests/Roughness.h"
 #include "tests/SceneColours.h"
 #include "tests/Sharpness.h"
 #include "tests/TextAreas.h"
@@ -22,6 +23,9 @@ int main() {
     std::printf(" \"sharpness\": {\"board\": {\"x\": %d, \"y\": %d, \"width\": %d, \"height\": %d}, "
                 "\"enough\": %g},\n",
                 board.x, board.y, board.width, board.height, sharpness::kEnough);
+    std::printf(" \"blur\": {\"band\": {\"y0\": %d, \"y1\": %d}, \"share\": %g, \"still\": {\"y0\": %d, "
+                "\"y1\": %d}},\n",
+                kBlurBand.y0, kBlurBand.y1, kBlurredShare, kStillBand.y0, kStillBand.y1);
     std::printf(" \"food\": [%d, %d],\n \"background\": [%g, %g, %g],\n \"families\": {", w.foodX, w.foodY,
                 kClearColour.x, kClearColour.y, kClearColour.z);
     const auto bases = familyBases();

@@ -31,9 +31,9 @@ async function paused(game, probes) {
   const judge = screenJudge(probes);
   await scenario('P pauses a game and goes on with it', async () => {
     const waiting = await game.waitForScreen('the start screen', 'browser-pause-waiting', judge.isWaiting);
-    const sharp = roughness(waiting, 400, 560);
+    const sharp = roughness(waiting, probes.blur.band);
     const shot = await pausedGame(game, judge, () => game.tap('p'));
-    check(roughness(shot, 400, 560) < 0.7 * sharp, 'paused: the scene blurred under "Paused"');
+    check(roughness(shot, probes.blur.band) < probes.blur.share * sharp, 'paused: the scene blurred under "Paused"');
     const said = await game.until(() => game.helpLine(), (text) => /^Paused/.test(text));
     check(said === 'Paused. P or a tap continues.', `the live line says the game is paused: "${said}"`);
     // A second of frames later, nothing on the board has moved.
@@ -42,7 +42,7 @@ async function paused(game, probes) {
     const later = await game.shot('browser-still-paused');
     let same = true;
     const row = shot.width * 3;
-    for (let i = judge.topBand * row; i < 260 * row; ++i)
+    for (let i = probes.blur.still.y0 * row; i < probes.blur.still.y1 * row; ++i)
       same &&= Math.abs(shot.pixels[i] - later.pixels[i]) <= 3;
     check(judge.isPaused(later) && same, 'still paused a second later, nothing moved');
     await game.tap('p');

@@ -1,6 +1,6 @@
 // What a picture of the canvas shows, measured as the desktop tests measure
 // their screenshots (tests/ScreenProbes.h, tests/SceneColours.h,
-// tests/Sharpness.h, the end-to-end test's roughness): pixel counts in the
+// tests/Sharpness.h, tests/Roughness.h): pixel counts in the
 // texts' areas, colour families, roughness, sharpness. The numbers they are
 // judged against, the design frame and the areas come from the game's own
 // sources through the probe-points tool (tests/web/probes.js). Pictures are
@@ -79,7 +79,7 @@ function countIn(image, {x0, y0, x1, y1}) {
 }
 
 // Mean difference between neighbouring pixels of a band of rows.
-function roughness(image, y0, y1) {
+function roughness(image, {y0, y1}) {
   let sum = 0;
   for (let y = y0; y < y1; ++y)
     for (let x = 0; x + 1 < image.width * 3 - 3; ++x) {

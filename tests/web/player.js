@@ -72,7 +72,7 @@ async function atTheKeyboard(game, probes) {
     check([corner.r, corner.g, corner.b].every((v, i) => Math.abs(v - probes.background[i]) <= 3 / 255),
           `background (2, 2) is the clear colour within 3/255: ${
               [corner.r, corner.g, corner.b].map((v) => Math.round(v * 255))}`);
-    sharp = roughness(waiting, 400, 560);
+    sharp = roughness(waiting, probes.blur.band);
   });
 
   // What a search engine shows of the page, and where a screen reader's
@@ -103,8 +103,8 @@ async function atTheKeyboard(game, probes) {
     check(true, 'a tap of Left shorter than a frame starts the game');
     const over = await game.waitForScreen('"Game Over"', 'browser-game-over', judge.isOver);
     check(true, '"Game Over"');
-    const blurred = roughness(over, 400, 560);
-    check(blurred < 0.7 * sharp,
+    const blurred = roughness(over, probes.blur.band);
+    check(blurred < probes.blur.share * sharp,
           `the scene under it is blurred: roughness ${blurred.toFixed(2)} vs ${sharp.toFixed(2)}`);
     // Read out to a player who cannot see it: the end, the score the game
     // shows, and the way on.

@@ -3,7 +3,9 @@
 // web_probe_points.js in the web build) prints them from the game's sources:
 // `frame`, the design frame {width, height} the game lays its picture out in;
 // `sharpness`, the desktop tests' board region (design pixels) and the
-// sharpness it must reach; `food`, the first food's cell under the browser's
+// sharpness it must reach; `blur`, the rows a blurred scene is judged in
+// (`band`: its roughness under `share` of the sharp screen's) and the rows a
+// paused scene keeps `still`; `food`, the first food's cell under the browser's
 // C runtime; `background`, the clear colour; `families`, the palette's base
 // colours; `probes`, where the start screen's objects fall and which family
 // each must look like; `texts`, the areas of the screens' texts.
