@@ -1,8 +1,8 @@
 #!/bin/bash
 # The sanitizer build in build-sanitize/ (clang; address, undefined and leak
 # checks; libFuzzer targets with a short bounded run each) and its tests: the
-# rules and render rooms, and of the game played end to end only the bad-data
-# and start-up faults. The others start the real game and need it to exit
+# rules, render and fuzz rooms, and of the game played end to end only the
+# bad-data and start-up faults. The others start the real game and need it to exit
 # with status 0 on Escape; under LeakSanitizer it exits with 1: the Mesa
 # driver's allocations left at exit are reported against a module no
 # suppression can name. Our own leaks are checked by the GL and soak tests,
@@ -21,5 +21,5 @@ cmake --build "$build"
 cd "$build"
 # Leaks of the libraries we use and cannot mend (tests/leaks.supp says which).
 export LSAN_OPTIONS="suppressions=$root/tests/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-ctest --output-on-failure -j2 -L 'rules|render'
+ctest --output-on-failure -j2 -L 'rules|render|fuzz'
 ctest --output-on-failure -j2 -R '^(bad_data_tests|startup_faults)$'
