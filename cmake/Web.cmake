@@ -153,7 +153,8 @@ set_target_properties(web_probe_points PROPERTIES CXX_LINKER_LAUNCHER "${COILRUN
 # the page's test: the screenshots it is given are files on the disk.
 add_executable(web_same_frame tests/SameFrameTool.cpp)
 target_link_libraries(web_same_frame PRIVATE coilrun_render_base coilrun_warnings)
-target_link_options(web_same_frame PRIVATE -sENVIRONMENT=node -sSINGLE_FILE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
+target_link_options(web_same_frame PRIVATE -sENVIRONMENT=node -sSINGLE_FILE -sNODERAWFS=1
+                    -sALLOW_MEMORY_GROWTH=1)
 set_target_properties(web_same_frame PROPERTIES CXX_LINKER_LAUNCHER "${COILRUN_WEB_LINK_LAUNCHER}")
 
 if(COILRUN_TESTS)

@@ -55,7 +55,8 @@ windowShown() { xdotool search --name '^Coilrun$' >/dev/null 2>&1; }
 windowIs() {
     local w
     w=$(xdotool search --name '^Coilrun$' 2>/dev/null | head -n1) || return 1
-    [ -n "$w" ] && [ "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')" = "WIDTH=$1 HEIGHT=$2 " ]
+    [ -n "$w" ] || return 1
+    [ "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')" = "WIDTH=$1 HEIGHT=$2 " ]
 }
 screenSize() { xdpyinfo | awk '/dimensions:/ && !n++ { sub(/x/, " ", $2); print $2 }'; }
 # framesSince STDOUT LINES FRAMES: at least 2 more frame-rate lines than LINES
@@ -93,8 +94,8 @@ if [ -n "$full" ]; then
     size=$(screenSize)
     if trace full F11; then
         pass "traced the start screen made full screen by F11 on a ${size/ /x} screen, to Escape"
-        if out=$("$checker" --gtest_filter='FrameCalls.FullScreen*' --full-screen "$dir/full.dump" "${size/ /x}" 2>&1)
-        then
+        if out=$("$checker" --gtest_filter='FrameCalls.FullScreen*' --full-screen "$dir/full.dump" \
+            "${size/ /x}" 2>&1); then
             pass "the full-screen frames make the designed calls, bars and all"
         else
             fail "the full-screen frames against the designed calls" "$out"

@@ -33,7 +33,8 @@ async function paused(game, probes) {
     const waiting = await game.waitForScreen('the start screen', 'browser-pause-waiting', judge.isWaiting);
     const sharp = roughness(waiting, probes.blur.band);
     const shot = await pausedGame(game, judge, () => game.tap('p'));
-    check(roughness(shot, probes.blur.band) < probes.blur.share * sharp, 'paused: the scene blurred under "Paused"');
+    check(roughness(shot, probes.blur.band) < probes.blur.share * sharp,
+          'paused: the scene blurred under "Paused"');
     const said = await game.until(() => game.helpLine(), (text) => /^Paused/.test(text));
     check(said === 'Paused. P or a tap continues.', `the live line says the game is paused: "${said}"`);
     // A second of frames later, nothing on the board has moved.
