@@ -20,8 +20,11 @@ struct FrameDifference {
     double farShare = 0.0; // the share of channels off by more than kFarOff levels
 };
 
+// As tight as the three renderers the tests run on allow (Mesa's llvmpipe
+// on the desktop and under Wine, SwiftShader in the page): each prints its
+// figures, so a renderer that drifts towards a limit shows it.
 inline constexpr double kFarOff = 16.0;       // levels
-inline constexpr double kSameFrameMean = 3.0; // levels
+inline constexpr double kSameFrameMean = 1.5; // levels
 inline constexpr double kSameFrameFarShare = 0.02;
 
 inline bool isSameFrame(const FrameDifference& d) {
