@@ -59,9 +59,12 @@ windowIs() {
     [ "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')" = "WIDTH=$1 HEIGHT=$2 " ]
 }
 screenSize() { xdpyinfo | awk '/dimensions:/ && !n++ { sub(/x/, " ", $2); print $2 }'; }
-# framesSince STDOUT LINES FRAMES: at least 2 more frame-rate lines than LINES
-# (whole frames ran after the mark) and at least 40 more frames than FRAMES.
-framesSince() { [ "$(lines "$1")" -ge $(($2 + 2)) ] && [ "$(frames "$1")" -ge $(($3 + 40)) ]; }
+# framesSince STDOUT LINES FRAMES [N]: at least N (2) more frame-rate lines
+# than LINES (whole frames ran after the mark) and at least 40 more frames
+# than FRAMES.
+framesSince() { [ "$(lines "$1")" -ge $(($2 + ${4:-2})) ] && [ "$(frames "$1")" -ge $(($3 + 40)) ]; }
+# lineSince STDOUT LINES: a frame-rate line more than LINES.
+lineSince() { [ "$(lines "$1")" -gt "$2" ]; }
 
 # usage: trace NAME [KEY]: plays at least 40 frames, KEY held through them,
 # then holds Escape until the game exits. KEY F11 is pressed and released
@@ -79,7 +82,20 @@ trace() {
     elif [ -n "${2:-}" ]; then
         xdotool keydown "$2"
     fi
-    waitFor "40 frames" "$game" framesSince "$out" "$(lines "$out")" "$(frames "$out")" || return 1
+    local seconds=2
+    if [ -n "${2:-}" ]; then
+        # Counted from the first frame-rate line after the key (the one under
+        # way counts frames from before it too), and three of them: each
+        # covers more than a second and never counts more frames than it drew.
+        # Then at least 40 frames and 3 s went by after the key, more than a
+        # game that Left runs into the edge takes at any frame rate (16 steps,
+        # each a step period and at most two frames: 33 frames, or 2.5 s).
+        local before
+        before=$(lines "$out")
+        waitFor "a frame-rate line after $2" "$game" lineSince "$out" "$before" || return 1
+        seconds=3
+    fi
+    waitFor "40 frames" "$game" framesSince "$out" "$(lines "$out")" "$(frames "$out")" "$seconds" || return 1
     [ -n "${2:-}" ] && [ "$2" != F11 ] && xdotool keyup "$2"
     xdotool keydown Escape
     local end=$((SECONDS + deadline))
