@@ -11,6 +11,8 @@
 # (With ASAN_OPTIONS=detect_leaks=0 the others pass here too; they are left
 # to the Release build, as is the package.)
 set -euo pipefail
+# usage: sanitize.sh [build]   build and test, or only build (tools/test.sh
+# builds it while other tests run, then runs this to test)
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-sanitize"
 if [ ! -f "$build/build.ninja" ]; then
@@ -18,8 +20,8 @@ if [ ! -f "$build/build.ninja" ]; then
         -DCOILRUN_SANITIZE=ON -DCOILRUN_BENCH=OFF >/dev/null
 fi
 cmake --build "$build"
+[ "${1:-}" = build ] && exit 0
 cd "$build"
 # Leaks of the libraries we use and cannot mend (tests/leaks.supp says which).
 export LSAN_OPTIONS="suppressions=$root/tests/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-ctest --output-on-failure -j2 -L 'rules|render|fuzz'
-ctest --output-on-failure -j2 -R '^(bad_data_tests|startup_faults)$'
+ctest --output-on-failure -j2 -L 'rules|render|fuzz|sanitizer'

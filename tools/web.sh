@@ -11,22 +11,25 @@
 #        web.sh serve    build, then serve the site on http://127.0.0.1:8080/ (PORT=... to change)
 #        web.sh test     build, then run the page's tests (CTest label page): the browser test in
 #                        Chromium, Firefox and WebKit, and the server's
+#        web.sh packages only install what the test needs
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-web"
 mode="${1:-build}"
-case "$mode" in build | serve | test) ;; *) echo "usage: $0 [serve|test]" >&2; exit 2 ;; esac
+case "$mode" in build | serve | test | packages) ;; *) echo "usage: $0 [serve|test|packages]" >&2; exit 2 ;; esac
 
 packages=(cmake ninja-build emscripten libstb-dev)
 # The browser test's engines, and the X server Firefox and WebKit draw on.
-[ "$mode" = test ] && packages+=(chromium firefox-esr webkit2gtk-driver xvfb xauth)
+[ "$mode" = test ] || [ "$mode" = packages ] && packages+=(chromium firefox-esr webkit2gtk-driver xvfb xauth)
 # emscripten and the service worker's writer need a Node.js, the browser
 # test npm; ones that are already there (from Debian or not) will do.
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 source "$root/tools/packages.sh"
 install_missing "${packages[@]}"
+# Only what the test needs installed, so that nothing installs while builds run beside it.
+[ "$mode" = packages ] && exit 0
 
 # The packages that drive the engines in the browser test (playwright-core,
 # puppeteer-core, selenium-webdriver), into the build folder. They drive

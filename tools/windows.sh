@@ -8,23 +8,26 @@
 #   coilrun-<version>-windows-x86_64.zip        unzip anywhere, double-click
 #   coilrun-<version>-windows-x86_64-setup.exe  an installer (NSIS)
 # Safe to rerun: a second run installs, fetches and rebuilds nothing.
-# usage: windows.sh        build
-#        windows.sh test   build, then play both downloads under Wine
+# usage: windows.sh            build
+#        windows.sh test       build, then play both downloads under Wine
+#        windows.sh packages   only install what the test needs
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-windows"
 mode="${1:-build}"
-case "$mode" in build | test) ;; *) echo "usage: $0 [test]" >&2; exit 2 ;; esac
+case "$mode" in build | test | packages) ;; *) echo "usage: $0 [test|packages]" >&2; exit 2 ;; esac
 
 # dpkg-dev unpacks the source packages; icoutils makes the .ico; nsis makes
 # the installer; g++ builds tools/makeicon.cpp for this machine, which draws
 # the installer's pictures (zlib1g-dev: it deflates its PNGs with zlib).
 packages=(cmake ninja-build dpkg-dev libstb-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
           binutils-mingw-w64-x86-64 icoutils nsis g++ zlib1g-dev)
-[ "$mode" = test ] && packages+=(wine64 wine xvfb xauth xdotool imagemagick unzip xz-utils)
+[ "$mode" != build ] && packages+=(wine64 wine xvfb xauth xdotool imagemagick unzip xz-utils)
 source "$root/tools/packages.sh"
 install_missing "${packages[@]}"
+# Only what the test needs installed, so that nothing installs while builds run beside it.
+[ "$mode" = packages ] && exit 0
 
 # ---- GLFW, GLEW and SDL2, static, from Debian's source packages ----
 deps="$build/deps"
