@@ -31,7 +31,7 @@ setsid nice -n 19 bash -c 'for step in windows web sanitizer; do
         echo $? >"$1/$step.status"
     done' "$root" "$builds" &
 builder=$!
-trap 'kill -- "-$builder" 2>/dev/null; rm -rf "$builds"' EXIT
+trap 'kill -- "-$builder" 2>/dev/null || true; rm -rf "$builds"' EXIT
 # built STEP: once STEP's build has ended, its log if it failed.
 built() {
     until [ -f "$builds/$1.status" ]; do
