@@ -257,6 +257,11 @@ async function heard(engine, url, probes) {
     // M: the new game's sound not heard; the Sound button by the keyboard
     // (from the game: Full screen, then Sound), its tick heard.
     await game.tap('m');
+    // The game has the press once a frame has run: the Sound button says so.
+    const soundButton = () =>
+      game.evaluate(() => document.getElementById('sound').getAttribute('aria-pressed'));
+    const off = await game.until(soundButton, (p) => p === 'false');
+    check(off === 'false', `M: the Sound button says the sound is off: ${off}`);
     const count = () => game.evaluate(() => window.coilrunHeard.sounds.length);
     // The crash rings on for a moment: quiet is half a second without a note.
     const quiet = () => game.evaluate(() => {
