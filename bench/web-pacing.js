@@ -55,6 +55,25 @@ async function measure(browser, url, seconds, options, prepare = async () => {})
 }
 
 // The desktop window of the browser test, its canvas the design frame's size.
+// Rounds of `seconds` each, the cases in turn within a round, so that a
+// machine's drift falls on all of them alike; each round's figures printed,
+// then the machine's. cases: {name: {url, prepare}}. Returns {name: [measure's figures]}.
+async function alternate(browser, cases, rounds, seconds, options) {
+  const results = Object.fromEntries(Object.keys(cases).map((name) => [name, []]));
+  let webgl = '';
+  for (let r = 0; r < rounds; ++r)
+    for (const [name, {url, prepare}] of Object.entries(cases)) {
+      const m = await measure(browser, url, seconds, options, prepare);
+      webgl = m.renderer;
+      results[name].push(m);
+      console.log(`round ${r + 1} ${name}: drawn ${m.drawn.toFixed(1)} fps, shown ${
+          m.shown.toFixed(1)} fps`);
+    }
+  console.log(`cpu: ${os.cpus()[0].model}, ${os.cpus().length} cores; Chromium ${browser.version()}; ${
+      webgl}`);
+  return results;
+}
+
 function benchWindow() {
   return desktopWindow(readProbes().frame);
 }
@@ -67,19 +86,9 @@ async function main() {
                    after: await serve(afterDir, 0, {policy: false})};
   const url = (name) => `http://127.0.0.1:${servers[name].address().port}/`;
   const browser = await launchChromium({renderer});
-  const results = {before: [], after: []};
-  let webgl = '';
   try {
-    for (let r = 0; r < Number(rounds); ++r)
-      for (const name of ['before', 'after']) {
-        const m = await measure(browser, url(name), Number(seconds), options);
-        webgl = m.renderer;
-        results[name].push(m);
-        console.log(`round ${r + 1} ${name}: drawn ${m.drawn.toFixed(1)} fps, shown ${
-            m.shown.toFixed(1)} fps`);
-      }
-    console.log(`cpu: ${os.cpus()[0].model}, ${os.cpus().length} cores; Chromium ${browser.version()}; ${
-        webgl}`);
+    const results = await alternate(browser, {before: {url: url('before')}, after: {url: url('after')}},
+                                    Number(rounds), Number(seconds), options);
     console.log(`flags: ${chromiumFlags(renderer).join(' ')}`);
     console.log(`medians over ${rounds} rounds of ${seconds} s on the start screen:`);
     console.log('build    drawn fps  shown fps  drawn/shown');
@@ -102,4 +111,4 @@ if (require.main === module) {
   });
 }
 
-module.exports = {measure, benchWindow};
+module.exports = {measure, alternate, benchWindow};

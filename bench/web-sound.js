@@ -9,11 +9,10 @@
 //   RENDERER as for bench/web-pacing.js: swiftshader, or gl (ANGLE on
 //   llvmpipe, under tests/with-display.sh).
 'use strict';
-const os = require('os');
 const {serve} = require('../tools/web-server.js');
 const {chromiumFlags, launchChromium} = require('../tests/web/engines/launch.js');
 const {median} = require('../tests/web/measures.js');
-const {benchWindow, measure} = require('./web-pacing.js');
+const {alternate, benchWindow} = require('./web-pacing.js');
 
 // Sound may start from a click, as a player's would.
 const kSoundFlags = ['--autoplay-policy=user-gesture-required'];
@@ -39,20 +38,9 @@ async function main() {
   const server = await serve(siteDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await launchChromium({renderer, extra: kSoundFlags});
-  const results = {sound: [], none: []};
-  let webgl = '';
   try {
-    for (let r = 0; r < Number(rounds); ++r)
-      for (const name of ['sound', 'none']) {
-        const prepare = name === 'sound' ? withSound : undefined;
-        const m = await measure(browser, url, Number(seconds), options, prepare);
-        webgl = m.renderer;
-        results[name].push(m);
-        console.log(`round ${r + 1} ${name}: drawn ${m.drawn.toFixed(1)} fps, shown ${
-            m.shown.toFixed(1)} fps`);
-      }
-    console.log(`cpu: ${os.cpus()[0].model}, ${os.cpus().length} cores; Chromium ${browser.version()}; ${
-        webgl}`);
+    const results = await alternate(browser, {sound: {url, prepare: withSound}, none: {url}}, Number(rounds),
+                                    Number(seconds), options);
     console.log(`flags: ${[...chromiumFlags(renderer), ...kSoundFlags].join(' ')}`);
     const sound = median(results.sound.map((m) => m.drawn)), none = median(results.none.map((m) => m.drawn));
     console.log(`medians over ${rounds} rounds of ${seconds} s on the start screen: with sound ${
